@@ -1,0 +1,189 @@
+#include "DatasetModel.h"
+
+namespace db {
+
+DatasetModel::DatasetModel(Dataset* dataset, QObject* parent) : QAbstractTableModel(parent), m_ds(dataset)
+{
+    connect(m_ds, &Dataset::aboutToReset, this, [this] { beginResetModel(); });
+    connect(m_ds, &Dataset::resetDone, this, [this] {
+        m_rows = m_ds->recordCount();
+        rebuildColumns();
+        endResetModel();
+    });
+    connect(m_ds, &Dataset::rowsAppended, this, [this](int first, int last) {
+        if (first < m_rows)
+            return;
+        beginInsertRows({}, first, last);
+        m_rows = last + 1;
+        endInsertRows();
+    });
+    connect(m_ds, &Dataset::rowInserted, this, [this](int row) {
+        beginInsertRows({}, row, row);
+        ++m_rows;
+        endInsertRows();
+    });
+    connect(m_ds, &Dataset::rowRemoved, this, [this](int row) {
+        beginRemoveRows({}, row, row);
+        --m_rows;
+        endRemoveRows();
+    });
+    connect(m_ds, &Dataset::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < m_rows)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+    m_rows = m_ds->recordCount();
+    rebuildColumns();
+}
+
+void DatasetModel::setColumns(const QList<ColumnSpec>& columns)
+{
+    beginResetModel();
+    m_specs = columns;
+    rebuildColumns();
+    endResetModel();
+}
+
+void DatasetModel::rebuildColumns()
+{
+    m_effective.clear();
+    m_fieldIndex.clear();
+    if (m_specs.isEmpty()) {
+        for (int i = 0; i < m_ds->fieldCount(); ++i) {
+            ColumnSpec s;
+            s.field = s.title = m_ds->column(i).name;
+            m_effective << s;
+            m_fieldIndex.push_back(i);
+        }
+        return;
+    }
+    m_effective = m_specs;
+    for (const ColumnSpec& s : m_specs)
+        m_fieldIndex.push_back(m_ds->fieldIndex(s.field));
+}
+
+const DatasetModel::ColumnSpec& DatasetModel::columnSpec(int column) const
+{
+    return m_effective.at(column);
+}
+
+int DatasetModel::fieldOf(int column) const
+{
+    return column >= 0 && column < static_cast<int>(m_fieldIndex.size()) ? m_fieldIndex[static_cast<size_t>(column)] : -1;
+}
+
+QString DatasetModel::display(const Column& c, const QVariant& v, int decimals, bool thousands) const
+{
+    if (v.isNull())
+        return {};
+    QLocale loc = m_locale;
+    if (!thousands)
+        loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    switch (c.type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::BigInt:
+        return v.toString();
+    case FieldType::Numeric:
+        return loc.toString(v.toDouble(), 'f', decimals >= 0 ? decimals : c.scale);
+    case FieldType::Float:
+    case FieldType::Double:
+        return loc.toString(v.toDouble(), 'f', decimals >= 0 ? decimals : 2);
+    case FieldType::Date:
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case FieldType::Time:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case FieldType::Timestamp: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd/MM/yyyy"))
+                                        : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    case FieldType::Blob:
+        return QStringLiteral("(BLOB)");
+    case FieldType::Boolean:
+        return v.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
+    default:
+        return v.toString();
+    }
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int DatasetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_effective.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const
+{
+    const int f = fieldOf(index.column());
+    if (!index.isValid() || f < 0 || !m_ds)
+        return {};
+    const Column& c = m_ds->column(f);
+    switch (role) {
+    case Qt::DisplayRole: {
+        const ColumnSpec& s = m_effective.at(index.column());
+        return display(c, m_ds->rowValue(index.row(), f), s.decimals, s.thousands);
+    }
+    case Qt::EditRole:
+        return m_ds->rowValue(index.row(), f);
+    case Qt::TextAlignmentRole:
+        switch (c.type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::BigInt:
+        case FieldType::Numeric:
+        case FieldType::Float:
+        case FieldType::Double:
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    default:
+        return {};
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_effective.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_effective.at(section).title;
+    return {};
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_ds && !m_ds->modifySql().isEmpty() && !m_effective.at(index.column()).readOnly)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    const int f = fieldOf(index.column());
+    if (role != Qt::EditRole || f < 0 || !m_ds)
+        return false;
+    m_ds->setRecNo(index.row());
+    m_ds->edit();
+    m_ds->field(f).setValue(value);
+    emit dataChanged(index, index);
+    return true;
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_ds && m_ds->isActive() && !m_ds->isFullyFetched();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent)
+{
+    if (!parent.isValid() && m_ds)
+        m_ds->fetchMore(m_batch);
+}
+
+} // namespace db

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+// A statement whose ":NAME" parameters were turned into "?" placeholders.
+struct ParsedSql {
+    QString sql;       // the text sent to the server
+    QStringList names; // upper-cased parameter name of each "?", in order
+};
+
+// Finds ":NAME" parameters outside string literals, quoted identifiers and comments.
+// A bare "?" stays a positional parameter with an empty name.
+ParsedSql parseNamedParams(const QString& sql);
+
+} // namespace db
