@@ -1,5 +1,7 @@
 #include "Dataset.h"
 
+#include "Format.h"
+
 #include "Statement.h"
 #include "StatementImpl.h"
 #include "Internal.h"
@@ -22,14 +24,11 @@ QString Field::asString() const
         return {};
     switch (type()) {
     case FieldType::Date:
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case FieldType::Timestamp: {
-        const QDateTime dt = v.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd/MM/yyyy"))
-                                        : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
+        return formatDate(v.toDate());
+    case FieldType::Timestamp:
+        return formatDateTime(v.toDateTime());
     case FieldType::Time:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+        return formatTime(v.toTime());
     case FieldType::Numeric:
         return asNumeric().toString();
     case FieldType::Float:
@@ -417,6 +416,13 @@ QVariant Dataset::rowValue(int row, int col) const
     if (row < 0 || row >= recordCount() || col < 0 || col >= fieldCount())
         return {};
     return m_rows.value(static_cast<size_t>(row), col);
+}
+
+QString Dataset::rowText(int row, int col, int decimals, bool thousands) const
+{
+    if (row < 0 || row >= recordCount() || col < 0 || col >= fieldCount())
+        return {};
+    return m_rows.text(static_cast<size_t>(row), col, decimals, thousands);
 }
 
 QVariant Dataset::currentValue(int col) const

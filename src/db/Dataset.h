@@ -150,6 +150,8 @@ public:
     Field operator[](const QString& name) { return field(name); }
     // A stored row's value without moving (for grids).
     QVariant rowValue(int row, int col) const;
+    // A stored row's value formatted as grids show it, straight from the row store.
+    QString rowText(int row, int col, int decimals = -1, bool thousands = true) const;
 
     // Editing.
     void append();

@@ -1,5 +1,7 @@
 #include "DatasetModel.h"
 
+#include "Format.h"
+
 namespace db {
 
 DatasetModel::DatasetModel(Dataset* dataset, QObject* parent) : QAbstractTableModel(parent), m_ds(dataset)
@@ -75,28 +77,22 @@ QString DatasetModel::display(const Column& c, const QVariant& v, int decimals, 
 {
     if (v.isNull())
         return {};
-    QLocale loc = m_locale;
-    if (!thousands)
-        loc.setNumberOptions(QLocale::OmitGroupSeparator);
     switch (c.type) {
     case FieldType::SmallInt:
     case FieldType::Integer:
     case FieldType::BigInt:
-        return v.toString();
+        return QString::number(v.toLongLong());
     case FieldType::Numeric:
-        return loc.toString(v.toDouble(), 'f', decimals >= 0 ? decimals : c.scale);
+        return formatNumber(v.toDouble(), decimals >= 0 ? decimals : c.scale, thousands);
     case FieldType::Float:
     case FieldType::Double:
-        return loc.toString(v.toDouble(), 'f', decimals >= 0 ? decimals : 2);
+        return formatNumber(v.toDouble(), decimals >= 0 ? decimals : 2, thousands);
     case FieldType::Date:
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return formatDate(v.toDate());
     case FieldType::Time:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case FieldType::Timestamp: {
-        const QDateTime dt = v.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd/MM/yyyy"))
-                                        : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
+        return formatTime(v.toTime());
+    case FieldType::Timestamp:
+        return formatDateTime(v.toDateTime());
     case FieldType::Blob:
         return QStringLiteral("(BLOB)");
     case FieldType::Boolean:
@@ -125,7 +121,9 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         const ColumnSpec& s = m_effective.at(index.column());
-        return display(c, m_ds->rowValue(index.row(), f), s.decimals, s.thousands);
+        if (m_ds->state() == DatasetState::Edit && index.row() == m_ds->recNo())
+            return display(c, m_ds->rowValue(index.row(), f), s.decimals, s.thousands);
+        return m_ds->rowText(index.row(), f, s.decimals, s.thousands);
     }
     case Qt::EditRole:
         return m_ds->rowValue(index.row(), f);

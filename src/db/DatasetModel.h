@@ -3,7 +3,6 @@
 #include "Dataset.h"
 
 #include <QAbstractTableModel>
-#include <QLocale>
 #include <QPointer>
 
 namespace db {
@@ -52,7 +51,6 @@ private:
     std::vector<int> m_fieldIndex;
     int m_rows = 0;
     int m_batch = 100;
-    QLocale m_locale{QLocale::Portuguese, QLocale::Brazil};
 };
 
 } // namespace db

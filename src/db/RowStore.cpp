@@ -1,5 +1,6 @@
 #include "RowStore.h"
 
+#include "Format.h"
 #include "StatementImpl.h"
 
 #include <cstring>
@@ -9,7 +10,8 @@ namespace db {
 
 namespace {
 
-constexpr size_t kChunk = 1 << 20;
+constexpr size_t kFirstChunk = 16 << 10;
+constexpr size_t kMaxChunk = 1 << 20;
 
 unsigned slotSize(FieldType t)
 {
@@ -102,6 +104,35 @@ QVariant RowStore::value(size_t row, int col) const
     return {};
 }
 
+QString RowStore::text(size_t row, int col, int decimals, bool thousands) const
+{
+    if (isNull(row, col))
+        return {};
+    const unsigned char* base = m_rows[row].data;
+    const unsigned char* p = base + m_offset[static_cast<size_t>(col)];
+    switch (m_types[static_cast<size_t>(col)]) {
+    case FieldType::SmallInt: return QString::number(load<qint16>(p));
+    case FieldType::Integer: return QString::number(load<qint32>(p));
+    case FieldType::BigInt: return QString::number(load<qint64>(p));
+    case FieldType::Numeric: {
+        const int scale = m_scale[static_cast<size_t>(col)];
+        return formatUnits(load<qint64>(p), scale, decimals >= 0 ? decimals : scale, thousands);
+    }
+    case FieldType::Float: return formatNumber(load<float>(p), decimals >= 0 ? decimals : 2, thousands);
+    case FieldType::Double: return formatNumber(load<double>(p), decimals >= 0 ? decimals : 2, thousands);
+    case FieldType::Date: return formatDate(fromIscDate(load<qint32>(p)));
+    case FieldType::Time: return formatTime(fromIscTime(load<quint32>(p)));
+    case FieldType::Timestamp: {
+        const QString date = formatDate(fromIscDate(load<qint32>(p)));
+        const quint32 time = load<quint32>(p + 4);
+        return time == 0 ? date : date + u' ' + formatTime(fromIscTime(time));
+    }
+    case FieldType::Boolean: return *p ? QStringLiteral("Sim") : QStringLiteral("Não");
+    case FieldType::Blob: return QStringLiteral("(BLOB)");
+    default: return value(row, col).toString();
+    }
+}
+
 void RowStore::putVar(unsigned char* slot, const char* data, size_t len)
 {
     const auto off = static_cast<quint32>(m_scratch.size());
@@ -114,8 +145,11 @@ const unsigned char* RowStore::commit()
 {
     const size_t n = m_scratch.size();
     if (n > m_chunkFree) {
-        const size_t size = std::max(kChunk, n);
-        m_chunks.push_back(std::make_unique<unsigned char[]>(size));
+        // Chunks grow from small (a window on one record) to large (a grid over many rows).
+        const size_t grown = m_chunks.empty() ? kFirstChunk : std::min(kMaxChunk, m_lastChunk * 2);
+        const size_t size = std::max(grown, n);
+        m_lastChunk = grown;
+        m_chunks.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[size]));
         m_chunkPos = m_chunks.back().get();
         m_chunkFree = size;
         m_bytes += size;

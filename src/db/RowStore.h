@@ -26,6 +26,8 @@ public:
     uint64_t id(size_t row) const { return m_rows[row].id; }
     bool isNull(size_t row, int col) const;
     QVariant value(size_t row, int col) const;
+    // The value as grids show it (Brazilian formats); decimals -1 = the column's scale.
+    QString text(size_t row, int col, int decimals, bool thousands) const;
 
     // Encodes the current row of a Firebird message (blobs are read now, while valid).
     void appendMessage(const unsigned char* message, const std::vector<Slot>& layout, const std::vector<int>& map,
@@ -55,6 +57,7 @@ private:
     std::vector<unsigned char> m_scratch;
     std::vector<std::unique_ptr<unsigned char[]>> m_chunks;
     size_t m_chunkFree = 0;
+    size_t m_lastChunk = 0;
     unsigned char* m_chunkPos = nullptr;
     size_t m_bytes = 0;
 

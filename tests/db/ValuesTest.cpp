@@ -51,3 +51,26 @@ TEST(Values, DatesFromTextAreDayFirst)
     EXPECT_THROW(db::variantToDate(QStringLiteral("31/02/2024")), db::UsageError);
     EXPECT_THROW(db::variantToInteger(QStringLiteral("12x")), db::UsageError);
 }
+
+#include <db/Format.h>
+
+TEST(Values, BrazilianDisplayFormats)
+{
+    struct Case {
+        double value;
+        int decimals;
+        bool thousands;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1234567.891, 2, true, "1.234.567,89"}, {-0.005, 2, true, "-0,01"}, {0.0, 2, true, "0,00"},
+        {999.995, 2, true, "1.000,00"},         {1234.5, 0, true, "1.235"},  {1234.5, 1, false, "1234,5"},
+        {-1234567.0, 0, true, "-1.234.567"},    {12.0, 4, true, "12,0000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(db::formatNumber(c.value, c.decimals, c.thousands), QString::fromUtf8(c.shown)) << c.value;
+    EXPECT_EQ(db::formatDate(QDate(2024, 2, 9)), QStringLiteral("09/02/2024"));
+    EXPECT_EQ(db::formatDate(QDate()), QString());
+    EXPECT_EQ(db::formatDateTime(QDateTime(QDate(1999, 12, 31), QTime(0, 0))), QStringLiteral("31/12/1999"));
+    EXPECT_EQ(db::formatDateTime(QDateTime(QDate(1999, 12, 31), QTime(8, 5, 3))), QStringLiteral("31/12/1999 08:05:03"));
+}
