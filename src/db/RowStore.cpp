@@ -3,6 +3,8 @@
 #include "Format.h"
 #include "StatementImpl.h"
 
+#include "Bytes.h"
+
 #include <cstring>
 #include <ibase.h>
 
@@ -25,20 +27,6 @@ unsigned slotSize(FieldType t)
     case FieldType::Unknown: return 0;
     default: return 8; // 64-bit numbers, timestamps, (offset, length) of text and blobs
     }
-}
-
-template <class T>
-T load(const unsigned char* p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class T>
-void store(unsigned char* p, T v)
-{
-    std::memcpy(p, &v, sizeof v);
 }
 
 } // namespace

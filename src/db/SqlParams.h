@@ -15,4 +15,8 @@ struct ParsedSql {
 // A bare "?" stays a positional parameter with an empty name.
 ParsedSql parseNamedParams(const QString& sql);
 
+// Where the literal, quoted name or comment starting at i ends (one past it), or -1 when
+// nothing of the kind starts there. Shared by the parameter parser and the script splitter.
+qsizetype skipQuotedOrComment(QStringView sql, qsizetype i);
+
 } // namespace db

@@ -1,6 +1,7 @@
 #include "SqlScript.h"
 
 #include "Connection.h"
+#include "SqlParams.h"
 #include "Statement.h"
 #include "Transaction.h"
 
@@ -47,38 +48,17 @@ QStringList splitSqlScript(const QString& script)
             out << st;
     };
     while (i < n) {
-        const QChar c = script[i];
-        if (c == u'\'' || c == u'"') {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (script[j] == c) {
-                    if (j + 1 < n && script[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            current += QStringView(script).mid(i, qMin(j + 1, n) - i);
-            i = qMin(j + 1, n);
-        } else if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
-            qsizetype j = script.indexOf(u'\n', i);
-            j = j < 0 ? n : j;
-            if (!current.trimmed().isEmpty())
-                current += QStringView(script).mid(i, j - i);
-            i = j;
-        } else if (c == u'/' && i + 1 < n && script[i + 1] == u'*') {
-            qsizetype j = script.indexOf(QLatin1String("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
-            if (!current.trimmed().isEmpty())
-                current += QStringView(script).mid(i, j - i);
-            i = j;
+        if (const qsizetype end = skipQuotedOrComment(script, i); end >= 0) {
+            // Comments before a statement are dropped; the rest is kept as written.
+            const bool comment = script[i] == u'-' || script[i] == u'/';
+            if (!comment || !current.trimmed().isEmpty())
+                current += QStringView(script).mid(i, end - i);
+            i = end;
         } else if (QStringView(script).mid(i).startsWith(term)) {
             finish();
             i += term.size();
         } else {
-            current += c;
+            current += script[i];
             ++i;
         }
     }

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QSet>
+#include "Bytes.h"
+
 #include <cstring>
 #include <ibase.h>
 
@@ -12,20 +14,6 @@ namespace db {
 namespace {
 
 constexpr unsigned kSqlNull = 32766;
-
-template <class T>
-T load(const unsigned char* p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class T>
-void store(unsigned char* p, T v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
 
 void releaseMeta(Firebird::IMessageMetadata*& m) noexcept
 {
