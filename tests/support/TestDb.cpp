@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QUuid>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFileInfo>
 
 namespace testsupport {
 
@@ -48,6 +51,70 @@ db::Connection TestDb::create(const QString& name, int dialect) const
 db::Connection TestDb::attach(const QString& name, int dialect) const
 {
     return db::Connection::attach(params(name, dialect));
+}
+
+namespace {
+
+// A fingerprint of the schema and demo scripts compiled into this program.
+QString schemaFingerprint()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QDirIterator it(QStringLiteral(":/schema"), QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    for (const QString& f : files) {
+        QFile file(f);
+        if (file.open(QIODevice::ReadOnly))
+            hash.addData(file.readAll());
+    }
+    return QString::fromLatin1(hash.result().toHex().left(12));
+}
+
+} // namespace
+
+admin::Target TestDb::suite(bool demo) const
+{
+    admin::Target base;
+    base.server = m_server;
+    base.password = m_password;
+
+    // The template is shared by every test program of a run (and later runs) until a
+    // script changes; it is built aside and renamed into place, so parallel tests agree.
+    const QString root = serverMode() ? QFileInfo(m_serverDir).absolutePath() : QDir::tempPath();
+    const QString name = QStringLiteral("bensat-template-%1-%2%3").arg(schemaFingerprint(), demo ? QStringLiteral("demo") : QStringLiteral("empty"),
+                                                                       serverMode() ? QStringLiteral("-server") : QString());
+    const QString templateDir = QDir(root).filePath(name);
+    if (!QFile::exists(QDir(templateDir).filePath(QStringLiteral("ready")))) {
+        QTemporaryDir work(QDir(root).filePath(name + QStringLiteral("-XXXXXX")));
+        work.setAutoRemove(false);
+        admin::Target t = base;
+        t.dir = work.path();
+        admin::createSuite(t, demo, false);
+        QFile(QDir(work.path()).filePath(QStringLiteral("ready"))).open(QIODevice::WriteOnly);
+        if (!QDir().rename(work.path(), templateDir))
+            QDir(work.path()).removeRecursively(); // another test program got there first
+    }
+
+    admin::Target target = base;
+    target.dir = serverMode() ? m_serverDir : m_dir.path();
+    for (const admin::DatabaseInfo& db : admin::suiteDatabases()) {
+        const QString to = QDir(target.dir).filePath(db.file);
+        QFile::remove(to);
+        QFile::copy(QDir(templateDir).filePath(db.file), to);
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                      QFile::ReadOther | QFile::WriteOther);
+    }
+    return target;
+}
+
+db::Connection TestDb::attach(const admin::Target& target, const QString& key) const
+{
+    for (const admin::DatabaseInfo& db : admin::suiteDatabases())
+        if (db.key == key)
+            return db::Connection::attach(target.params(db));
+    throw std::invalid_argument("unknown database key");
 }
 
 void execScript(db::Connection& c, const QString& script)

@@ -2,6 +2,7 @@
 
 #include <db/Connection.h>
 #include <db/Transaction.h>
+#include <admin/Suite.h>
 
 #include <QString>
 #include <QTemporaryDir>
@@ -24,6 +25,11 @@ public:
     db::Connection create(const QString& name, int dialect = 3) const;
     db::Connection attach(const QString& name, int dialect = 3) const;
     QString folder() const { return m_dir.path(); }
+
+    // The suite's eight databases made from the schema scripts (with the demo data when
+    // asked): built once per test program as a template, then copied for each test.
+    admin::Target suite(bool demo = false) const;
+    db::Connection attach(const admin::Target& target, const QString& key) const;
 
 private:
     QTemporaryDir m_dir;

@@ -1,0 +1,140 @@
+#include "Suite.h"
+
+#include <db/SqlScript.h>
+#include <db/Statement.h>
+#include <db/Transaction.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <stdexcept>
+
+namespace admin {
+
+const std::vector<DatabaseInfo>& suiteDatabases()
+{
+    static const std::vector<DatabaseInfo> all = {
+        {QStringLiteral("fatura"), QStringLiteral("fatura.fdb"), 3},
+        {QStringLiteral("bensat"), QStringLiteral("bensat.fdb"), 1},
+        {QStringLiteral("almoxa"), QStringLiteral("almoxa.fdb"), 3},
+        {QStringLiteral("financeiro"), QStringLiteral("financeiro.fdb"), 3},
+        {QStringLiteral("contabil"), QStringLiteral("contabil.fdb"), 3},
+        {QStringLiteral("imagens"), QStringLiteral("imagens.fdb"), 3},
+        {QStringLiteral("cep"), QStringLiteral("cep.fdb"), 3},
+        {QStringLiteral("suporte"), QStringLiteral("suporte.fdb"), 3},
+    };
+    return all;
+}
+
+QString Target::connectionString(const DatabaseInfo& db) const
+{
+    const QString path = QDir(dir).absoluteFilePath(db.file);
+    return server.isEmpty() ? path : server + u':' + path;
+}
+
+db::ConnectionParams Target::params(const DatabaseInfo& db) const
+{
+    db::ConnectionParams p;
+    p.database = connectionString(db);
+    p.user = user;
+    p.password = password;
+    p.dialect = db.dialect;
+    return p;
+}
+
+bool holdsDatabases(const QString& dir)
+{
+    for (const DatabaseInfo& db : suiteDatabases())
+        if (QFile::exists(QDir(dir).filePath(db.file)))
+            return true;
+    return false;
+}
+
+namespace {
+
+QString resourceText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+void createSuite(const Target& target, bool demo, bool force, const Progress& progress)
+{
+    QDir().mkpath(target.dir);
+    if (holdsDatabases(target.dir)) {
+        if (!force)
+            throw std::runtime_error(QStringLiteral("A pasta %1 já contém bancos de dados (use --force para substituí-los)")
+                                         .arg(target.dir).toStdString());
+        for (const DatabaseInfo& db : suiteDatabases()) {
+            if (!QFile::exists(QDir(target.dir).filePath(db.file)))
+                continue;
+            // Drop through the engine so a server lets go of the file too.
+            db::Connection c = db::Connection::attach(target.params(db));
+            c.dropDatabase();
+        }
+    }
+    for (const DatabaseInfo& db : suiteDatabases()) {
+        if (progress)
+            progress(QStringLiteral("Criando %1").arg(db.file));
+        db::Connection c = db::Connection::create(target.params(db));
+        db::runSqlScript(c, resourceText(QStringLiteral(":/schema/%1.sql").arg(db.key)));
+        if (demo) {
+            const QString data = resourceText(QStringLiteral(":/schema/demo/%1.sql").arg(db.key));
+            if (!data.isEmpty())
+                db::runSqlScript(c, data);
+        }
+    }
+}
+
+void writeConfig(const Target& target)
+{
+    QFile f(QDir(target.dir).filePath(QStringLiteral("config.ini")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1").arg(f.fileName()).toStdString());
+    QTextStream out(&f);
+    out << "[sgbd]\n";
+    out << "usuario=" << target.user << "\n";
+    out << "senha=" << target.password << "\n";
+    for (const DatabaseInfo& db : suiteDatabases())
+        if (db.key != QLatin1String("suporte"))
+            out << db.key << '=' << target.connectionString(db) << "\n";
+}
+
+bool setPassword(const Target& target, int userCode, const QString& password)
+{
+    const DatabaseInfo& fatura = suiteDatabases().front();
+    db::Connection c = db::Connection::attach(target.params(fatura));
+    db::Transaction tr(c);
+    const quint64 n = db::Statement::exec(tr, QStringLiteral("UPDATE USUARIOS SET SENHA = :SENHA WHERE CODIGO = :CODIGO"),
+                                          {{QStringLiteral("SENHA"), password.trimmed()}, {QStringLiteral("CODIGO"), userCode}});
+    tr.commit();
+    return n > 0;
+}
+
+QString generatePassword(int length)
+{
+    // No look-alike characters (0/O, 1/l/I); at least one digit and one letter.
+    static const QString letters = QStringLiteral("abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ");
+    static const QString digits = QStringLiteral("23456789");
+    auto* rng = QRandomGenerator::system();
+    QString out;
+    for (int i = 0; i < length; ++i) {
+        const QString& pool = (i % 3 == 2) ? digits : letters;
+        out += pool[rng->bounded(static_cast<int>(pool.size()))];
+    }
+    return out;
+}
+
+QString defaultDataDir()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return base + QStringLiteral("/bensatonio");
+}
+
+} // namespace admin
