@@ -215,6 +215,18 @@ const ConnectionParams& Connection::params() const
     return m_impl ? m_impl->params : none;
 }
 
+void Connection::setTraceSink(TraceSink sink)
+{
+    if (m_impl)
+        m_impl->trace = std::move(sink);
+}
+
+const TraceSink& Connection::traceSink() const
+{
+    static const TraceSink none;
+    return m_impl ? m_impl->trace : none;
+}
+
 int Connection::dialect() const
 {
     return params().dialect;

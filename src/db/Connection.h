@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Trace.h"
+
 #include <QString>
 #include <memory>
 
@@ -41,6 +43,10 @@ public:
 
     const ConnectionParams& params() const;
     int dialect() const;
+
+    // Statements, errors and transactions of this connection are reported to the sink.
+    void setTraceSink(TraceSink sink);
+    const TraceSink& traceSink() const;
 
     // Current value of a generator plus step (step 0 peeks without advancing).
     long long generatorValue(Transaction& tr, const QString& generator, long long step = 0);

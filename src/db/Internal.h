@@ -14,6 +14,7 @@ struct Connection::Impl {
     Firebird::IAttachment* attachment = nullptr;
     ConnectionParams params;
     Connection* owner = nullptr;
+    TraceSink trace;
     // Every transaction on this connection: rolled back before detaching, and told when
     // the connection goes away so they never touch a dead attachment.
     std::vector<Transaction::Impl*> transactions;
@@ -34,6 +35,7 @@ struct Transaction::Impl {
     // Starts the transaction when needed and returns its handle.
     Firebird::ITransaction* active();
     void rollbackQuietly() noexcept;
+    void traceEvent(const QString& what) const;
     ~Impl();
 };
 

@@ -2,6 +2,7 @@
 
 #include "StatementImpl.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include "Bytes.h"
@@ -154,6 +155,42 @@ Firebird::IStatement* Statement::Impl::live() const
     if (!stmt)
         throw UsageError(QStringLiteral("Conexão com o banco de dados não está aberta"));
     return stmt;
+}
+
+template <class F>
+void Statement::Impl::traced(TraceKind kind, F&& run)
+{
+    const TraceSink* sink = connection && connection->trace ? &connection->trace : nullptr;
+    if (!sink) {
+        // Before the statement is registered, the transaction's connection tells.
+        if (tr->connection && tr->connection->trace)
+            sink = &tr->connection->trace;
+        else
+            return run();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        run();
+    } catch (const DbError& e) {
+        (*sink)({TraceKind::Error, sql + QStringLiteral("\n") + e.message(), paramTexts(), clock.nsecsElapsed() / 1000});
+        throw;
+    }
+    (*sink)({kind, sql, kind == TraceKind::Execute ? paramTexts() : QStringList(), clock.nsecsElapsed() / 1000});
+}
+
+QStringList Statement::Impl::paramTexts() const
+{
+    QStringList out;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const QString name = parsed.names.value(static_cast<qsizetype>(i));
+        const QVariant& v = values[i];
+        const QString shown = v.isNull() ? QStringLiteral("NULL")
+                              : v.typeId() == QMetaType::QByteArray ? QStringLiteral("<%1 bytes>").arg(v.toByteArray().size())
+                                                                    : v.toString();
+        out << (name.isEmpty() ? QString::number(i + 1) : name) + QStringLiteral(" = ") + shown;
+    }
+    return out;
 }
 
 Firebird::ITransaction* Statement::Impl::handle() const
@@ -325,7 +362,7 @@ Statement::Statement(Transaction& tr, const QString& sql, ParamStyle style) : m_
     const QByteArray text = d.parsed.sql.toUtf8();
     d.stmt = att->prepare(&st, d.handle(), 0, text.constData(), static_cast<unsigned>(tr.connection().dialect()),
                           Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-    st.check();
+    d.traced(TraceKind::Prepare, [&] { st.check(); });
     d.connection = tr.connection().impl();
     d.connection->statements.push_back(&d);
     d.type = d.stmt->getType(&st);
@@ -432,26 +469,29 @@ void Statement::execute()
 {
     Impl& d = *m_impl;
     d.closeCursor();
-    d.encodeParams();
-    fb::Status st;
-    Firebird::ITransaction* tra = d.live()->execute(&st, d.handle(), d.inMeta, d.inMeta ? d.inBuf.data() : nullptr,
-                                                  d.outMeta, d.outMeta ? d.outBuf.data() : nullptr);
-    st.check();
-    (void)tra;
-    d.hasRow = d.outMeta != nullptr;
-    d.affected = d.stmt->getAffectedRecords(&st);
-    st.check();
+    d.traced(TraceKind::Execute, [&] {
+        d.encodeParams();
+        fb::Status st;
+        d.live()->execute(&st, d.handle(), d.inMeta, d.inMeta ? d.inBuf.data() : nullptr, d.outMeta,
+                          d.outMeta ? d.outBuf.data() : nullptr);
+        st.check();
+        d.hasRow = d.outMeta != nullptr;
+        d.affected = d.stmt->getAffectedRecords(&st);
+        st.check();
+    });
 }
 
 void Statement::open()
 {
     Impl& d = *m_impl;
     d.closeCursor();
-    d.encodeParams();
-    fb::Status st;
-    d.cursor = d.live()->openCursor(&st, d.handle(), d.inMeta, d.inMeta ? d.inBuf.data() : nullptr, d.outMeta, 0);
-    st.check();
-    d.hasRow = false;
+    d.traced(TraceKind::Execute, [&] {
+        d.encodeParams();
+        fb::Status st;
+        d.cursor = d.live()->openCursor(&st, d.handle(), d.inMeta, d.inMeta ? d.inBuf.data() : nullptr, d.outMeta, 0);
+        st.check();
+        d.hasRow = false;
+    });
 }
 
 bool Statement::fetch()

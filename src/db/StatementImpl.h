@@ -56,6 +56,10 @@ struct Statement::Impl {
     void encodeParams();
     void closeCursor() noexcept;
     QVariant decode(int index) const;
+    // Runs a step, reporting it (or its error) to the connection's trace sink.
+    template <class F>
+    void traced(TraceKind kind, F&& run);
+    QStringList paramTexts() const;
     Firebird::ITransaction* handle() const;
 };
 

@@ -31,7 +31,14 @@ Firebird::ITransaction* Transaction::Impl::active()
     fb::Status st;
     handle = attachmentOf(connection)->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data());
     st.check();
+    traceEvent(QStringLiteral("start transaction"));
     return handle;
+}
+
+void Transaction::Impl::traceEvent(const QString& what) const
+{
+    if (connection && connection->trace)
+        connection->trace({TraceKind::Transaction, what, {}, 0});
 }
 
 void Transaction::Impl::rollbackQuietly() noexcept
@@ -98,6 +105,7 @@ void Transaction::commit()
     m_impl->handle->commit(&st);
     st.check();
     m_impl->handle = nullptr;
+    m_impl->traceEvent(QStringLiteral("commit"));
 }
 
 void Transaction::commitRetaining()
@@ -107,6 +115,7 @@ void Transaction::commitRetaining()
     fb::Status st;
     m_impl->handle->commitRetaining(&st);
     st.check();
+    m_impl->traceEvent(QStringLiteral("commit retaining"));
 }
 
 void Transaction::rollback()
@@ -118,6 +127,7 @@ void Transaction::rollback()
     m_impl->handle->rollback(&st);
     st.check();
     m_impl->handle = nullptr;
+    m_impl->traceEvent(QStringLiteral("rollback"));
 }
 
 void Transaction::rollbackRetaining()
@@ -127,6 +137,7 @@ void Transaction::rollbackRetaining()
     fb::Status st;
     m_impl->handle->rollbackRetaining(&st);
     st.check();
+    m_impl->traceEvent(QStringLiteral("rollback retaining"));
 }
 
 Connection& Transaction::connection() const

@@ -136,3 +136,25 @@ TEST(Statement, BadValuesAreClearErrors)
     EXPECT_FALSE(st.fetch()); // empty result
     EXPECT_FALSE(st.fetch());
 }
+
+TEST(Statement, TraceSinkSeesStatementsParametersErrorsAndTransactions)
+{
+    TestDb t;
+    Connection c = t.create(QStringLiteral("trace"));
+    testsupport::execScript(c, QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(10))"));
+    std::vector<TraceEvent> events;
+    c.setTraceSink([&](const TraceEvent& e) { events.push_back(e); });
+    Transaction tr(c);
+    Statement::exec(tr, QStringLiteral("INSERT INTO T VALUES (:ID, :NOME)"), {{QStringLiteral("ID"), 1}, {QStringLiteral("NOME"), QVariant()}});
+    EXPECT_THROW(Statement::exec(tr, QStringLiteral("INSERT INTO T VALUES (:ID, 'x')"), {{QStringLiteral("ID"), 1}}), DbError);
+    tr.commit();
+
+    std::vector<TraceKind> kinds;
+    for (const TraceEvent& e : events)
+        kinds.push_back(e.kind);
+    EXPECT_EQ(kinds, (std::vector<TraceKind>{TraceKind::Transaction, TraceKind::Prepare, TraceKind::Execute, TraceKind::Prepare,
+                                             TraceKind::Error, TraceKind::Transaction}));
+    EXPECT_EQ(events[2].params, (QStringList{"ID = 1", "NOME = NULL"}));
+    EXPECT_TRUE(events[4].text.contains(QStringLiteral("violation")));
+    EXPECT_EQ(events[5].text, QStringLiteral("commit"));
+}

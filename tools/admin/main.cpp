@@ -72,8 +72,8 @@ int run(QCoreApplication& app)
         out() << "Bancos de dados criados em " << target.dir << " (" << clock.elapsed() / 1000.0 << " s)" << Qt::endl;
         if (p.isSet(demo)) {
             const QString pass = admin::generatePassword();
-            admin::setPassword(target, 1, pass);
-            out() << "Administrador: código 1, senha " << pass << Qt::endl;
+            if (admin::setPassword(target, 1, pass))
+                out() << "Administrador: código 1, senha " << pass << Qt::endl;
         }
         return 0;
     }
