@@ -35,10 +35,14 @@ public:
     // The server's formatted message, lines separated by "\n".
     QString message() const { return m_message; }
     const std::vector<Arg>& status() const { return m_status; }
+    // The connection string of the database that raised it, when a statement did.
+    const QString& database() const { return m_database; }
+    void setDatabase(const QString& database) { m_database = database; }
 
 private:
     std::vector<Arg> m_status;
     QString m_message;
+    QString m_database;
 };
 
 } // namespace db

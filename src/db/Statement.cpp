@@ -160,23 +160,22 @@ Firebird::IStatement* Statement::Impl::live() const
 template <class F>
 void Statement::Impl::traced(TraceKind kind, F&& run)
 {
-    const TraceSink* sink = connection && connection->trace ? &connection->trace : nullptr;
-    if (!sink) {
-        // Before the statement is registered, the transaction's connection tells.
-        if (tr->connection && tr->connection->trace)
-            sink = &tr->connection->trace;
-        else
-            return run();
-    }
+    // Before the statement is registered, the transaction's connection tells.
+    const Connection::Impl* conn = connection ? connection : tr->connection;
+    const TraceSink* sink = conn && conn->trace ? &conn->trace : nullptr;
     QElapsedTimer clock;
     clock.start();
     try {
         run();
-    } catch (const DbError& e) {
-        (*sink)({TraceKind::Error, sql + QStringLiteral("\n") + e.message(), paramTexts(), clock.nsecsElapsed() / 1000});
+    } catch (DbError& e) {
+        if (conn)
+            e.setDatabase(conn->params.database);
+        if (sink)
+            (*sink)({TraceKind::Error, sql + QStringLiteral("\n") + e.message(), paramTexts(), clock.nsecsElapsed() / 1000});
         throw;
     }
-    (*sink)({kind, sql, kind == TraceKind::Execute ? paramTexts() : QStringList(), clock.nsecsElapsed() / 1000});
+    if (sink)
+        (*sink)({kind, sql, kind == TraceKind::Execute ? paramTexts() : QStringList(), clock.nsecsElapsed() / 1000});
 }
 
 QStringList Statement::Impl::paramTexts() const

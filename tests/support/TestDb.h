@@ -42,3 +42,10 @@ private:
 void execScript(db::Connection& c, const QString& script);
 
 } // namespace testsupport
+
+// Readable QStrings in test failures.
+#include <ostream>
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
