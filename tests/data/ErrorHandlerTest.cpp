@@ -146,17 +146,7 @@ TEST(ErrorHandlerLock, ARowHeldByAnotherAttachmentNamesItsHolder)
     testsupport::TestDb t;
     const admin::Target suite = t.suite();
     QTemporaryDir exeDir;
-    {
-        QFile ini(QDir(exeDir.path()).filePath(QStringLiteral("config.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        QString text = QStringLiteral("[sgbd]\r\n");
-        if (t.serverMode())
-            text += QStringLiteral("usuario=SYSDBA\r\nsenha=%1\r\n").arg(suite.password);
-        for (const admin::DatabaseInfo& info : admin::suiteDatabases())
-            if (info.key != QLatin1String("suporte"))
-                text += info.key + u'=' + suite.connectionString(info) + QStringLiteral("\r\n");
-        ini.write(text.toUtf8());
-    }
+    admin::writeConfig(suite, exeDir.path());
     ScriptedPrompter prompter;
     TSGBD::Options o;
     o.exeDir = exeDir.path();

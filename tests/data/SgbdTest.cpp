@@ -1,4 +1,5 @@
 #include "support/ScriptedPrompter.h"
+#include "support/Cipher.h"
 #include "support/TestDb.h"
 
 #include <data/Cipher.h>
@@ -11,19 +12,9 @@
 using namespace data;
 using testsupport::ScriptedPrompter;
 using testsupport::TestDb;
+using testsupport::encipher;
 
 namespace {
-
-QString encipher(const QString& plain, const QString& key)
-{
-    const int length = static_cast<int>(key.size());
-    const int k1 = key[0].unicode() & 0xFF;
-    const int k2 = key.size() > 1 ? (key[1].unicode() & 0xFF) : 0;
-    QString out;
-    for (int j = 1; j <= plain.size(); ++j)
-        out += QChar(static_cast<char16_t>(plain[j - 1].unicode() + 16 - length + (j % 13) - k2 + k1));
-    return out;
-}
 
 class SgbdTest : public ::testing::Test {
 protected:
@@ -128,13 +119,7 @@ TEST_F(SgbdTest, ConnectionsAttachOnFirstUseAndTraceFollowsTheFlag)
 {
     TestDb db;
     const admin::Target suite = db.suite();
-    QString ini = QStringLiteral("[sgbd]\r\n");
-    if (db.serverMode())
-        ini += QStringLiteral("usuario=SYSDBA\r\nsenha=%1\r\n").arg(suite.password);
-    for (const admin::DatabaseInfo& info : admin::suiteDatabases())
-        if (info.key != QLatin1String("suporte"))
-            ini += info.key + u'=' + suite.connectionString(info) + QStringLiteral("\r\n");
-    writeIni(QStringLiteral("config.ini"), ini);
+    admin::writeConfig(suite, exeDir.path());
     writeIni(QStringLiteral("user.ini"), QStringLiteral("[sgbd]\r\ntraceflag=1\r\n"));
 
     auto s = make();

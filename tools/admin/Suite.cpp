@@ -92,9 +92,9 @@ void createSuite(const Target& target, bool demo, bool force, const Progress& pr
     }
 }
 
-void writeConfig(const Target& target)
+void writeConfig(const Target& target, const QString& folder)
 {
-    QFile f(QDir(target.dir).filePath(QStringLiteral("config.ini")));
+    QFile f(QDir(folder.isEmpty() ? target.dir : folder).filePath(QStringLiteral("config.ini")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         throw std::runtime_error(QStringLiteral("Não foi possível gravar %1").arg(f.fileName()).toStdString());
     QTextStream out(&f);

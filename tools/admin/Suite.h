@@ -37,8 +37,8 @@ bool holdsDatabases(const QString& dir);
 // Existing files are replaced only with force (otherwise a std::runtime_error).
 void createSuite(const Target& target, bool demo, bool force, const Progress& progress = {});
 
-// Writes config.ini in the target folder, pointing at the databases.
-void writeConfig(const Target& target);
+// Writes config.ini pointing at the databases, in the given folder (default: the target's).
+void writeConfig(const Target& target, const QString& folder = {});
 
 // Sets a user's password (stored as typed, the suite's format). False when no such user.
 bool setPassword(const Target& target, int userCode, const QString& password);
