@@ -126,8 +126,9 @@ TEST_F(ErrorHandlerTest, FatalAndNetworkCodesAskAndEndTheProgram)
         handler->ControleDeErroException(serverError(c.code, QStringLiteral("x")));
         EXPECT_TRUE(prompter.scriptUsed());
         EXPECT_EQ(prompter.shown().size(), std::max<size_t>(1, c.answers.size()));
-        if (!c.firstText.isEmpty())
+        if (!c.firstText.isEmpty()) {
             EXPECT_EQ(prompter.shown()[0].text, c.firstText);
+        }
         EXPECT_EQ(terminated, c.terminates);
         EXPECT_EQ(sgbd->erroFinal(), c.erroFinal);
     }

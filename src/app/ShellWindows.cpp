@@ -1,0 +1,197 @@
+#include "ShellWindows.h"
+
+#include "Maker.h"
+
+#include <data/Sgbd.h>
+#include <db/Statement.h>
+
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRegion>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+QLabel* label(const QString& text, QWidget* parent, const QString& name = {})
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setWordWrap(true);
+    return l;
+}
+
+void centre(QWidget* w)
+{
+    if (QScreen* s = w->screen())
+        w->move(s->availableGeometry().center() - w->rect().center());
+}
+
+} // namespace
+
+TSplashForm::TSplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("TSplashForm"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QVBoxLayout(this);
+    auto* product = label(Maker::productName(), this, QStringLiteral("ProductName"));
+    QFont big = product->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    product->setFont(big);
+    layout->addWidget(product);
+    layout->addWidget(label(QStringLiteral("Versão: ") + Maker::version(), this, QStringLiteral("Version")));
+    layout->addWidget(label(Maker::legalNotice(), this));
+    layout->addWidget(label(Maker::company(), this));
+    layout->addWidget(label(Maker::website(), this));
+    layout->addWidget(label(Maker::email(), this));
+    layout->addWidget(label(QStringLiteral("Telefone: ") + Maker::phone(), this));
+    layout->addWidget(label(QStringLiteral("Fax: ") + Maker::fax(), this));
+    layout->addWidget(label(QStringLiteral("Abrindo Arquivos... Aguarde"), this, QStringLiteral("Status")));
+    setStyleSheet(QStringLiteral("TSplashForm { background: #f4f8fc; border: 1px solid #7a9cc6; }"));
+    resize(460, 300);
+    centre(this);
+}
+
+TAboutBox::TAboutBox(data::TSGBD& sgbd, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_sgbd(sgbd), m_databases(new QTableWidget(this))
+{
+    setObjectName(QStringLiteral("TAboutBox"));
+    setWindowTitle(QStringLiteral("A respeito sobre o Sistema..."));
+    auto* layout = new QVBoxLayout(this);
+    auto* title = label(QStringLiteral("Informações sobre o Sistema"), this, QStringLiteral("Titulo"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("background: #87ceeb; padding: 6px; font-weight: bold;"));
+    layout->addWidget(title);
+
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("PageControl"));
+    auto* about = new QWidget(tabs);
+    auto* aboutLayout = new QVBoxLayout(about);
+    aboutLayout->addWidget(label(Maker::productName(), about, QStringLiteral("ProductName")));
+    aboutLayout->addWidget(label(QStringLiteral("Versão: ") + Maker::version(), about, QStringLiteral("Version")));
+    aboutLayout->addWidget(label(Maker::legalNotice(), about));
+    aboutLayout->addWidget(label(QStringLiteral("Comentários: ") + Maker::comments(), about));
+    aboutLayout->addWidget(label(Maker::company(), about));
+    aboutLayout->addWidget(label(Maker::phone(), about));
+    aboutLayout->addWidget(label(Maker::address(), about));
+    auto* mail = label(QStringLiteral("e-mail:") + Maker::email(), about, QStringLiteral("Email"));
+    mail->setCursor(Qt::PointingHandCursor);
+    connect(mail, &QLabel::linkActivated, this, [] { QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + Maker::email())); });
+    mail->setText(QStringLiteral("<a href=\"m\">e-mail:%1</a>").arg(Maker::email()));
+    aboutLayout->addWidget(mail);
+    auto* site = label(QStringLiteral("<a href=\"s\">%1</a>").arg(Maker::website()), about, QStringLiteral("Website"));
+    connect(site, &QLabel::linkActivated, this, [] { QDesktopServices::openUrl(QUrl(Maker::website())); });
+    aboutLayout->addWidget(site);
+    QString companyLine;
+    try {
+        db::Statement st(sgbd.transaction(data::Db::Fatura), QStringLiteral("SELECT CNPJ, RAZAOSOCIAL FROM EMPRESAS WHERE CODIGO = 1"));
+        st.open();
+        if (st.fetch())
+            companyLine = st.asString(0) + QStringLiteral(" - ") + st.asString(1);
+    } catch (const std::exception&) {
+        // Without the main database the box still tells what it can.
+    }
+    aboutLayout->addWidget(label(companyLine, about, QStringLiteral("Empresa")));
+    aboutLayout->addStretch();
+    tabs->addTab(about, QStringLiteral("Sobre..."));
+
+    m_databases->setObjectName(QStringLiteral("GridBancos"));
+    m_databases->setColumnCount(3);
+    m_databases->setHorizontalHeaderLabels({QStringLiteral("Banco de Dados"), QStringLiteral("Localização"), QStringLiteral("Estado")});
+    m_databases->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_databases->verticalHeader()->hide();
+    m_databases->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabs->addTab(m_databases, QStringLiteral("Banco de Dados..."));
+
+    auto* tables = new QTableWidget(0, 2, tabs);
+    tables->setObjectName(QStringLiteral("GridTabelas"));
+    tables->setHorizontalHeaderLabels({QStringLiteral("Tabela"), QStringLiteral("Status")});
+    tabs->addTab(tables, QStringLiteral("Tabelas"));
+    tabs->addTab(label(Maker::author(), tabs), QStringLiteral("Autor"));
+    tabs->addTab(label(Maker::thanks(), tabs), QStringLiteral("Agradecimentos"));
+    layout->addWidget(tabs);
+
+    auto* close = new QPushButton(QStringLiteral("Fechar"), this);
+    close->setObjectName(QStringLiteral("Fechar"));
+    close->setFlat(true);
+    close->setStyleSheet(QStringLiteral("background: #87ceeb; padding: 6px;"));
+    connect(close, &QPushButton::clicked, this, &TAboutBox::shrinkAndClose);
+    layout->addWidget(close);
+
+    m_shrink.setInterval(1);
+    connect(&m_shrink, &QTimer::timeout, this, [this] {
+        if (height() <= 10) {
+            m_shrink.stop();
+            accept();
+            return;
+        }
+        setFixedHeight(height() - 10);
+    });
+    resize(548, 491);
+}
+
+void TAboutBox::fillDatabaseGrid()
+{
+    struct Row {
+        const char* title;
+        data::Db db;
+    };
+    static const Row rows[] = {{"Faturamento", data::Db::Fatura}, {"Almoxarifado", data::Db::Almoxa}, {"Bensatônio", data::Db::Bensat},
+                               {"Financeiro", data::Db::Financeiro}, {"Imagens", data::Db::Imagens}, {"Cep", data::Db::CEP},
+                               {"Contábil", data::Db::Contabil}};
+    m_databases->setRowCount(std::size(rows));
+    int r = 0;
+    for (const Row& row : rows) {
+        m_databases->setItem(r, 0, new QTableWidgetItem(QString::fromUtf8(row.title)));
+        const bool present = m_sgbd.has(row.db);
+        m_databases->setItem(r, 1, new QTableWidgetItem(present ? m_sgbd.connectionString(row.db) : QString()));
+        const bool active = present && m_sgbd.bancoAtivo(data::definition(row.db).tag);
+        m_databases->setItem(r, 2, new QTableWidgetItem(active ? QStringLiteral("Ativo") : QString()));
+        ++r;
+    }
+}
+
+void TAboutBox::showEvent(QShowEvent* e)
+{
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    resize(548, 491);
+    fillDatabaseGrid();
+    centre(this);
+    QDialog::showEvent(e);
+}
+
+void TAboutBox::resizeEvent(QResizeEvent* e)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect(), 60, 60);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+    QDialog::resizeEvent(e);
+}
+
+void TAboutBox::shrinkAndClose()
+{
+    m_shrink.start();
+}
+
+TInicio::TInicio(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("TInicio"));
+    setWindowTitle(QStringLiteral("Sessão finalizada"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label(QStringLiteral("Sua sessão será finalizada em:"), this));
+    layout->addWidget(label(QStringLiteral("15 min"), this, QStringLiteral("Minuto")));
+    layout->addWidget(label(QStringLiteral("Termine todo o seu trabalho e feche o programa"), this));
+    TempodeVida.setInterval(60000);
+}
+
+} // namespace app

@@ -1,0 +1,150 @@
+#include "support/ScriptedPrompter.h"
+#include "support/TestDb.h"
+
+#include <app/ExitSequence.h>
+#include <app/ShellWindows.h>
+#include <access/TPrincipal.h>
+#include <data/Clock.h>
+#include <data/ProcessValues.h>
+#include <data/Session.h>
+#include <data/Sgbd.h>
+#include <db/Statement.h>
+
+#include <QCloseEvent>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace data;
+using testsupport::ScriptedPrompter;
+
+namespace {
+
+class StartupExitTest : public ::testing::Test {
+protected:
+    StartupExitTest()
+    {
+        admin::writeConfig(suite, exeDir.path());
+        TSGBD::Options o;
+        o.exeDir = exeDir.path();
+        o.prompter = &prompter;
+        o.terminate = [this] { ++terminated; };
+        sgbd = std::make_unique<TSGBD>(o);
+        sgbd->DataModuleCreate();
+    }
+
+    // A user with two open sessions; returns the key the server gave each log row.
+    std::pair<qint64, qint64> twoSessions()
+    {
+        db::Transaction& tr = sgbd->transaction(Db::Fatura);
+        db::Statement::exec(tr, QStringLiteral("INSERT INTO USUARIOS (CODIGO, A_NOME, APELIDO, A_CPF, DEPTO, IP, IPLOCAL)"
+                                               " VALUES (7, 'Ana', 'ana', '11111111111', 1, '10.0.0.7', '10.0.0.7')"));
+        db::Statement log(tr, QStringLiteral("INSERT INTO LOGUSUARIO (USUARIO, SISTEMA, ENTRADA) VALUES (7, 'bensatonio', :E) RETURNING INDICE"));
+        log.setParam(QStringLiteral("E"), QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
+        log.execute();
+        const qint64 first = log.asInt64(0);
+        log.execute();
+        const qint64 second = log.asInt64(0);
+        tr.commitRetaining();
+        return {first, second};
+    }
+
+    QVariantList row(const QString& sql)
+    {
+        db::Statement st(sgbd->transaction(Db::Fatura), sql);
+        st.open();
+        QVariantList out;
+        if (st.fetch())
+            for (int i = 0; i < st.columnCount(); ++i)
+                out << st.value(i);
+        return out;
+    }
+
+    testsupport::TestDb t;
+    admin::Target suite = t.suite();
+    QTemporaryDir exeDir;
+    ScriptedPrompter prompter;
+    int terminated = 0;
+    std::unique_ptr<TSGBD> sgbd;
+    FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(18, 30, 5))};
+};
+
+} // namespace
+
+TEST_F(StartupExitTest, ExitAsksThenStampsTheUserAndThisSessionsLogRow)
+{
+    const auto [other, mine] = twoSessions();
+    const Session session{true, 7, QStringLiteral("Ana"), mine};
+    app::ExitSequence exit(*sgbd, prompter, clock);
+
+    prompter.answer(Button::No);
+    EXPECT_FALSE(exit.closeRequested(session, true));
+    EXPECT_EQ(prompter.texts(), (QStringList{"Você gostaria realmente de Sair do Sistema?"}));
+    EXPECT_EQ(row(QStringLiteral("SELECT IP, DATASAIDA FROM USUARIOS WHERE CODIGO = 7")), (QVariantList{QStringLiteral("10.0.0.7"), QVariant()}));
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM LOGUSUARIO WHERE SAIDA IS NOT NULL")), (QVariantList{0}));
+
+    prompter.answer(Button::Yes);
+    EXPECT_TRUE(exit.closeRequested(session, false));
+    EXPECT_FALSE(sgbd->bancoAtivo(1)); // the main database is let go
+    EXPECT_EQ(row(QStringLiteral("SELECT IP, IPLOCAL, DATASAIDA, HORASAIDA, BARRAPROG FROM USUARIOS WHERE CODIGO = 7")),
+              (QVariantList{QString(), QString(), QDateTime(QDate(2026, 12, 12), QTime(0, 0)), clock.now(), QStringLiteral("N")}));
+    EXPECT_EQ(row(QStringLiteral("SELECT SAIDA FROM LOGUSUARIO WHERE INDICE = %1").arg(mine)), (QVariantList{clock.now()}));
+    EXPECT_EQ(row(QStringLiteral("SELECT SAIDA FROM LOGUSUARIO WHERE INDICE = %1").arg(other)), (QVariantList{QVariant()}));
+}
+
+TEST_F(StartupExitTest, AfterAFatalErrorTheWindowClosesWithoutQuestionOrWrites)
+{
+    const auto sessions = twoSessions();
+    sgbd->setErroFinal(true);
+    app::ExitSequence exit(*sgbd, prompter, clock);
+    EXPECT_TRUE(exit.closeRequested({true, 7, {}, sessions.second}, true));
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM LOGUSUARIO WHERE SAIDA IS NOT NULL")), (QVariantList{0}));
+
+    // The main window asks its handler and stays open on a refusal.
+    acesso::TPrincipal principal;
+    bool allow = false;
+    principal.setCloseHandler([&] { return allow; });
+    principal.show();
+    EXPECT_FALSE(principal.close());
+    allow = true;
+    EXPECT_TRUE(principal.close());
+}
+
+TEST_F(StartupExitTest, SchemaStatementsAfterLoginAreQuietAndRunOnce)
+{
+    for (int run = 0; run < 2; ++run)
+        app::updateAssetSchema(*sgbd, true);
+    EXPECT_TRUE(prompter.shown().empty());
+    db::Statement st(sgbd->transaction(Db::Bensat),
+                     QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'BENSATONIO' AND RDB$FIELD_NAME = 'PLACA3'"));
+    st.open();
+    ASSERT_TRUE(st.fetch());
+    EXPECT_EQ(st.asInt64(0), 1);
+}
+
+TEST_F(StartupExitTest, AboutBoxListsTheDatabasesAndTheirState)
+{
+    db::Statement::exec(sgbd->transaction(Db::Fatura), QStringLiteral("UPDATE EMPRESAS SET CODIGO = CODIGO WHERE 1 = 0"));
+    app::TAboutBox about(*sgbd);
+    about.fillDatabaseGrid();
+    QTableWidget* grid = about.databaseGrid();
+    ASSERT_EQ(grid->rowCount(), 7);
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Banco de Dados"));
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Faturamento"));
+    EXPECT_EQ(grid->item(0, 1)->text(), sgbd->connectionString(Db::Fatura));
+    EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("Ativo"));
+    EXPECT_EQ(grid->item(2, 0)->text(), QStringLiteral("Bensatônio"));
+    EXPECT_EQ(grid->item(2, 2)->text(), QString()); // not attached yet
+}
+
+TEST(ProcessValues, FormatsAndModuleParameterDefaults)
+{
+    EXPECT_EQ(ProcessValues().moduleParameters, (std::vector<std::pair<QString, QString>>{{QStringLiteral("NUMEROTOTALVETOR"), QStringLiteral("1")}}));
+    EXPECT_EQ(ProcessValues::systemName, QStringLiteral("bensatonio"));
+    EXPECT_EQ(longDayNames().at(6), QStringLiteral("Sábado"));
+    EXPECT_EQ(shortMonthNames().at(1), QStringLiteral("Fev"));
+    EXPECT_EQ(longMonthNames().at(2), QStringLiteral("Março"));
+    const int cases[][3] = {{35, 2026, 2035}, {36, 2026, 1936}, {99, 2026, 1999}, {0, 2026, 2000}, {0, 2095, 2100}};
+    for (const auto& c : cases)
+        EXPECT_EQ(expandTwoDigitYear(c[0], c[1]), c[2]) << c[0] << " in " << c[1];
+}
