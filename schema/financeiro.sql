@@ -85,7 +85,7 @@ CREATE TABLE CADASTRO (
   CIDADE2             CHAR(20),
   CEP2                CHAR(8),
   TELEFONE3           CHAR(11),
-  ATIVIDADE           CHAR(20),
+  ATIVIDADE           VARCHAR(30),
   BANCO               VARCHAR(50),
   AGENCIA             VARCHAR(10),
   CONTACORRENTE       VARCHAR(10),

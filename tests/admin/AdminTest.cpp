@@ -91,3 +91,32 @@ TEST(Admin, SeedAddsAssetsWithMaintenanceInProportion)
     admin::seedAssets(target, 10);
     EXPECT_EQ(count(c, QStringLiteral("SELECT MAX(PRODUTO) FROM BENSATONIO")), 1010);
 }
+
+TEST(Admin, DemoDataLooksLikeAHospitalAndGeneratorsFollowIt)
+{
+    TestDb t;
+    admin::Target target = t.suite(true);
+    Connection fatura = t.attach(target, QStringLiteral("fatura"));
+    EXPECT_EQ(count(fatura, QStringLiteral("SELECT COUNT(*) FROM EMPRESAS WHERE CODIGO = 1")), 1);
+    EXPECT_EQ(count(fatura, QStringLiteral("SELECT COUNT(*) FROM USUARIOS WHERE CODIGO = 1")), 1);
+    EXPECT_GE(count(fatura, QStringLiteral("SELECT COUNT(*) FROM USUARIOS")), 5);
+    EXPECT_GT(count(fatura, QStringLiteral("SELECT COUNT(*) FROM ACESSOSP")), 0);
+    EXPECT_EQ(count(fatura, QStringLiteral("SELECT COUNT(*) FROM LOGUSUARIO")), 0);
+
+    Connection bensat = t.attach(target, QStringLiteral("bensat"));
+    EXPECT_GE(count(bensat, QStringLiteral("SELECT COUNT(*) FROM BENSATONIO")), 150);
+    EXPECT_GT(count(bensat, QStringLiteral("SELECT COUNT(*) FROM BENSATONIO WHERE BAIXA IS NOT NULL")), 0);
+    EXPECT_GT(count(bensat, QStringLiteral("SELECT COUNT(*) FROM TRANSFERENCIA")), 0);
+    EXPECT_GT(count(bensat, QStringLiteral("SELECT COUNT(*) FROM MANUTENCAO")), 0);
+    // Purchases spread over the years, and new rows continue after the demo's keys.
+    EXPECT_GE(count(bensat, QStringLiteral("SELECT MAX(EXTRACT(YEAR FROM COMPRA)) - MIN(EXTRACT(YEAR FROM COMPRA)) FROM BENSATONIO")), 8);
+    for (const char* pair : {"GEN_BENSATONIO:BENSATONIO:PRODUTO", "GEN_SETOR:SETOR:SETOR", "GEN_TRANSFERE:TRANSFERENCIA:TRANSFERENCIA",
+                             "GEN_MANUTENCAO:MANUTENCAO:NUMERO"}) {
+        const QStringList p = QString::fromUtf8(pair).split(u':');
+        EXPECT_EQ(count(bensat, QStringLiteral("SELECT GEN_ID(%1, 0) - MAX(%3) FROM %2").arg(p[0], p[1], p[2])), 0) << pair;
+    }
+    Connection almoxa = t.attach(target, QStringLiteral("almoxa"));
+    EXPECT_GE(count(almoxa, QStringLiteral("SELECT COUNT(*) FROM CADASTRO")), 10);
+    Connection cep = t.attach(target, QStringLiteral("cep"));
+    EXPECT_GT(count(cep, QStringLiteral("SELECT COUNT(*) FROM CEP")), 0);
+}

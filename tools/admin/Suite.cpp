@@ -1,5 +1,6 @@
 #include "Suite.h"
 
+#include <data/ProcessValues.h>
 #include <db/SqlScript.h>
 #include <db/Statement.h>
 #include <db/Transaction.h>
@@ -133,8 +134,7 @@ QString generatePassword(int length)
 
 QString defaultDataDir()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return base + QStringLiteral("/bensatonio");
+    return data::defaultDataDir();
 }
 
 } // namespace admin
