@@ -13,7 +13,9 @@
 #include <db/Statement.h>
 #include <ui/MessageBoxPrompter.h>
 
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -23,6 +25,10 @@ int main(int argc, char* argv[])
     app::Application::setApplicationName(QStringLiteral("Sistema de Controle Bensatonial"));
     app::Application::setApplicationVersion(app::Maker::version());
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Qt's own dialogs (file, colour, print) in Portuguese too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app::Application::installTranslator(&qtTexts);
     const bool updateArgument = argc > 1 && QString::fromLocal8Bit(argv[1]).toUpper() == u"UPDATE";
 
     ui::MessageBoxPrompter prompter;

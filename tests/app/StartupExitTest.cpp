@@ -1,5 +1,4 @@
-#include "support/ScriptedPrompter.h"
-#include "support/TestDb.h"
+#include "support/SuiteFixture.h"
 
 #include <app/ExitSequence.h>
 #include <app/ShellWindows.h>
@@ -15,22 +14,11 @@
 #include <gtest/gtest.h>
 
 using namespace data;
-using testsupport::ScriptedPrompter;
 
 namespace {
 
-class StartupExitTest : public ::testing::Test {
+class StartupExitTest : public testsupport::SuiteFixture {
 protected:
-    StartupExitTest()
-    {
-        admin::writeConfig(suite, exeDir.path());
-        TSGBD::Options o;
-        o.exeDir = exeDir.path();
-        o.prompter = &prompter;
-        o.terminate = [this] { ++terminated; };
-        sgbd = std::make_unique<TSGBD>(o);
-        sgbd->DataModuleCreate();
-    }
 
     // A user with two open sessions; returns the key the server gave each log row.
     std::pair<qint64, qint64> twoSessions()
@@ -59,12 +47,6 @@ protected:
         return out;
     }
 
-    testsupport::TestDb t;
-    admin::Target suite = t.suite();
-    QTemporaryDir exeDir;
-    ScriptedPrompter prompter;
-    int terminated = 0;
-    std::unique_ptr<TSGBD> sgbd;
     FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(18, 30, 5))};
 };
 

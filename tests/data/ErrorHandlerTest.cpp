@@ -1,5 +1,4 @@
-#include "support/ScriptedPrompter.h"
-#include "support/TestDb.h"
+#include "support/SuiteFixture.h"
 
 #include <data/ErrorHandler.h>
 #include <data/Sgbd.h>
@@ -142,19 +141,11 @@ TEST_F(ErrorHandlerTest, OtherExceptionsShowTheirMessageOrAreIgnored)
     EXPECT_EQ(prompter.texts(), (QStringList{"Valor inválido"}));
 }
 
-TEST(ErrorHandlerLock, ARowHeldByAnotherAttachmentNamesItsHolder)
+class ErrorHandlerLock : public testsupport::SuiteFixture {};
+
+TEST_F(ErrorHandlerLock, ARowHeldByAnotherAttachmentNamesItsHolder)
 {
-    testsupport::TestDb t;
-    const admin::Target suite = t.suite();
-    QTemporaryDir exeDir;
-    admin::writeConfig(suite, exeDir.path());
-    ScriptedPrompter prompter;
-    TSGBD::Options o;
-    o.exeDir = exeDir.path();
-    o.prompter = &prompter;
-    TSGBD sgbd(o);
-    sgbd.DataModuleCreate();
-    ErrorHandler handler(sgbd, prompter);
+    ErrorHandler handler(*sgbd, prompter);
 
     // Another workstation holds a sector of the asset database.
     db::Connection other = t.attach(suite, QStringLiteral("bensat"));
@@ -169,7 +160,7 @@ TEST(ErrorHandlerLock, ARowHeldByAnotherAttachmentNamesItsHolder)
     current.close();
 
     try {
-        db::Statement::exec(sgbd.transaction(Db::Bensat), QStringLiteral("UPDATE SETOR SET DESCRICAO = 'CTI' WHERE SETOR = 1"));
+        db::Statement::exec(sgbd->transaction(Db::Bensat), QStringLiteral("UPDATE SETOR SET DESCRICAO = 'CTI' WHERE SETOR = 1"));
         FAIL() << "no conflict";
     } catch (const db::DbError& e) {
         handler.ControleDeErroException(e);

@@ -1,0 +1,107 @@
+#include "SqlHelpers.h"
+
+#include "Prompter.h"
+
+#include <db/Dataset.h>
+#include <db/Statement.h>
+
+namespace data {
+
+QString CondicaoPrimeiro(const QString& F, const QString& T)
+{
+    return QStringLiteral("WHERE %1 = ( SELECT MIN( %1 ) FROM %2)").arg(F, T);
+}
+
+QString CondicaoAnteriorUm(const QString& F, const QString&, qint64 K)
+{
+    return QStringLiteral("WHERE %1 = %2").arg(F).arg(K - 1);
+}
+
+QString CondicaoAnterior(const QString& F, const QString& T, qint64 K, qint64 W)
+{
+    return QStringLiteral("Where %1=(SELECT MAX(%1) FROM %2 WHERE (%1 >(%3 - %4)) AND (%1<%3))").arg(F, T).arg(K).arg(W);
+}
+
+QString CondicaoProximo(const QString& F, const QString& T, qint64 K)
+{
+    return QStringLiteral("Where %1 = ( SELECT MIN( %1 ) FROM %2 WHERE %1 > %3)").arg(F, T).arg(K);
+}
+
+QString CondicaoUltimo(const QString& F, const QString&, const QString& G)
+{
+    return QStringLiteral("WHERE %1 = ( SELECT GEN_ID( %2, 0 ) FROM RDB$DATABASE )").arg(F, G);
+}
+
+void SqlHelpers::ExecutaSQL(const QString& sql, std::optional<Db> db)
+{
+    ExecutaSQL(sql, {}, db);
+}
+
+void SqlHelpers::ExecutaSQL(const QString& sql, const QVariantMap& params, std::optional<Db> db)
+{
+    db::Transaction& tr = m_sgbd.transaction(db.value_or(Db::Fatura));
+    db::Statement::exec(tr, sql, params);
+    tr.commitRetaining();
+}
+
+qint64 SqlHelpers::ProximoCodigo(const QString& generator, std::optional<Db> db)
+{
+    const Db where = db.value_or(Db::Fatura);
+    return m_sgbd.connection(where).generatorValue(m_sgbd.transaction(where), generator) + 1;
+}
+
+QDateTime SqlHelpers::HoraServidor()
+{
+    db::Statement st(m_sgbd.transaction(Db::Fatura), QStringLiteral("SELECT * FROM AGORA"));
+    st.open();
+    st.fetch();
+    return st.value(0).toDateTime();
+}
+
+QString SqlHelpers::CondicaoUltimoJanela(const QString& F, const QString& T, const QString& G, qint64 W, std::optional<Db> db)
+{
+    db::Statement st(m_sgbd.transaction(db.value_or(Db::Bensat)),
+                     QStringLiteral("SELECT FIRST 1 %1 FROM %2\n"
+                                    "WHERE ( ( %1 > ( SELECT GEN_ID( %3, 0 ) FROM RDB$DATABASE ) - %4 ) ) AND ( %1 <= ( SELECT GEN_ID( %3, 0 ) FROM RDB$DATABASE ) ) ORDER BY %1 DESC")
+                         .arg(F, T, G)
+                         .arg(W));
+    st.open();
+    if (!st.fetch() || st.isNull(0))
+        return QStringLiteral("WHERE %1 = 0").arg(F);
+    return QStringLiteral("WHERE %1 = %2").arg(F).arg(st.asInt64(0));
+}
+
+void SqlHelpers::NavegaRegistro(const QString& F, const QString& G, db::Dataset& ds, const QString& T, int L, Direcao direction, Db db)
+{
+    constexpr qint64 kWindow = 3000;
+    const qint64 K = (ds.isActive() && !ds.field(F).isNull()) ? ds.field(F).asInt64() : 0;
+    auto reopen = [&](const QString& condition) {
+        ds.close();
+        ds.setLine(L, condition);
+        ds.open();
+        return !ds.isEmpty();
+    };
+    switch (direction) {
+    case Direcao::Primeiro:
+        reopen(CondicaoPrimeiro(F, T));
+        break;
+    case Direcao::Anterior:
+        if (reopen(CondicaoAnteriorUm(F, T, K)) || reopen(CondicaoAnterior(F, T, K, kWindow)))
+            break;
+        reopen(QStringLiteral("WHERE %1 = %2").arg(F).arg(K));
+        m_prompter.warning(QStringLiteral("Atenção você já está no primeiro registro da tabela"));
+        break;
+    case Direcao::Proximo:
+        if (reopen(CondicaoProximo(F, T, K)))
+            break;
+        if (!reopen(QStringLiteral("WHERE %1=%2").arg(F).arg(K)))
+            m_prompter.warning(QStringLiteral("Atenção você já está no ultimo registro da tabela"));
+        break;
+    case Direcao::Ultimo:
+        if (!reopen(CondicaoUltimo(F, T, G)))
+            reopen(CondicaoUltimoJanela(F, T, G, kWindow, db));
+        break;
+    }
+}
+
+} // namespace data
