@@ -119,6 +119,37 @@ void Dataset::setLine(int index, const QString& text)
     m_lines[index] = text;
 }
 
+void Dataset::generateStatements(const QString& table, const QStringList& keyFields)
+{
+    Statement st(transaction(), QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF\n"
+                                               "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE\n"
+                                               "WHERE RF.RDB$RELATION_NAME = :T AND F.RDB$COMPUTED_BLR IS NULL\n"
+                                               "ORDER BY RF.RDB$FIELD_POSITION"));
+    st.setParam(QStringLiteral("T"), table.toUpper());
+    st.open();
+    QStringList columns;
+    while (st.fetch())
+        columns << st.asString(0);
+    if (columns.isEmpty())
+        throw UsageError(QStringLiteral("Tabela '%1' não encontrada").arg(table));
+    QStringList params, sets, where, refreshWhere;
+    for (const QString& c : columns) {
+        params << u':' + c;
+        sets << QStringLiteral("  %1 = :%1").arg(c);
+    }
+    for (const QString& k : keyFields) {
+        where << QStringLiteral("%1 = :OLD_%1").arg(k.toUpper());
+        refreshWhere << QStringLiteral("%1 = :%1").arg(k.toUpper());
+    }
+    // The key the server assigns comes back with the insert.
+    setInsertSql(QStringLiteral("insert into %1\n  (%2)\nvalues\n  (%3)\nreturning %4")
+                     .arg(table, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")), keyFields.join(QStringLiteral(", ")).toUpper()));
+    setModifySql(QStringLiteral("update %1\nset\n%2\nwhere\n  %3").arg(table, sets.join(QStringLiteral(",\n")), where.join(QStringLiteral(" and "))));
+    setDeleteSql(QStringLiteral("delete from %1\nwhere\n  %2").arg(table, where.join(QStringLiteral(" and "))));
+    setRefreshSql(QStringLiteral("select * from %1\nwhere\n  %2").arg(table, refreshWhere.join(QStringLiteral(" and "))));
+    setKeyFields(keyFields);
+}
+
 void Dataset::setParam(const QString& name, const QVariant& value)
 {
     m_params.insert(name.toUpper(), value);

@@ -100,6 +100,9 @@ public:
     const QString& modifySql() const { return m_modifySql; }
     const QString& deleteSql() const { return m_deleteSql; }
     const QString& refreshSql() const { return m_refreshSql; }
+    // Writes the insert, modify, delete and refresh statements of a table from its columns
+    // in the database (computed columns left out); the key fields identify a row.
+    void generateStatements(const QString& table, const QStringList& keyFields);
 
     // Parameters of the select (and of the other statements when no field has the name).
     void setParam(const QString& name, const QVariant& value);
