@@ -32,6 +32,12 @@ QString CondicaoUltimo(const QString& F, const QString&, const QString& G)
     return QStringLiteral("WHERE %1 = ( SELECT GEN_ID( %2, 0 ) FROM RDB$DATABASE )").arg(F, G);
 }
 
+void MostraMensagem(Prompter& prompter, const QString& text, int kind)
+{
+    const MessageKind k = kind == 1 ? MessageKind::Information : kind == 2 ? MessageKind::Warning : MessageKind::Error;
+    prompter.message(k, text, static_cast<Buttons>(Button::Ok));
+}
+
 void SqlHelpers::ExecutaSQL(const QString& sql, std::optional<Db> db)
 {
     ExecutaSQL(sql, {}, db);

@@ -23,6 +23,9 @@ QString CondicaoAnterior(const QString& F, const QString& T, qint64 K, qint64 W)
 QString CondicaoProximo(const QString& F, const QString& T, qint64 K);
 QString CondicaoUltimo(const QString& F, const QString& T, const QString& G);
 
+// A message box with an OK button: kind 1 information, 2 warning, any other an error.
+void MostraMensagem(Prompter& prompter, const QString& text, int kind);
+
 enum class Direcao { Primeiro = 1, Anterior = 2, Proximo = 3, Ultimo = 4 };
 
 // The generator peek, the server's clock, statement execution and single-record navigation.
