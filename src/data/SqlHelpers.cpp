@@ -77,9 +77,10 @@ QString SqlHelpers::CondicaoUltimoJanela(const QString& F, const QString& T, con
     return QStringLiteral("WHERE %1 = %2").arg(F).arg(st.asInt64(0));
 }
 
-void SqlHelpers::NavegaRegistro(const QString& F, const QString& G, db::Dataset& ds, const QString& T, int L, Direcao direction, Db db)
+void SqlHelpers::NavegaRegistro(const QString& F, const QString& G, db::Dataset& ds, const QString& T, int L, Direcao direction, Db db,
+                                const NavigationStyle& style)
 {
-    constexpr qint64 kWindow = 3000;
+    const qint64 kWindow = style.window;
     const qint64 K = (ds.isActive() && !ds.field(F).isNull()) ? ds.field(F).asInt64() : 0;
     auto reopen = [&](const QString& condition) {
         ds.close();
@@ -94,14 +95,21 @@ void SqlHelpers::NavegaRegistro(const QString& F, const QString& G, db::Dataset&
     case Direcao::Anterior:
         if (reopen(CondicaoAnteriorUm(F, T, K)) || reopen(CondicaoAnterior(F, T, K, kWindow)))
             break;
+        if (style.warnAtEveryEnd)
+            m_prompter.warning(style.firstWarning);
         reopen(QStringLiteral("WHERE %1 = %2").arg(F).arg(K));
-        m_prompter.warning(QStringLiteral("Atenção você já está no primeiro registro da tabela"));
+        if (!style.warnAtEveryEnd)
+            m_prompter.warning(style.firstWarning);
         break;
     case Direcao::Proximo:
         if (reopen(CondicaoProximo(F, T, K)))
             break;
-        if (!reopen(QStringLiteral("WHERE %1=%2").arg(F).arg(K)))
-            m_prompter.warning(QStringLiteral("Atenção você já está no ultimo registro da tabela"));
+        if (style.warnAtEveryEnd) {
+            m_prompter.warning(style.lastWarning);
+            reopen(QStringLiteral("WHERE %1 = %2").arg(F).arg(K));
+        } else if (!reopen(QStringLiteral("WHERE %1=%2").arg(F).arg(K))) {
+            m_prompter.warning(style.lastWarning);
+        }
         break;
     case Direcao::Ultimo:
         if (!reopen(CondicaoUltimo(F, T, G)))

@@ -28,6 +28,16 @@ void MostraMensagem(Prompter& prompter, const QString& text, int kind);
 
 enum class Direcao { Primeiro = 1, Anterior = 2, Proximo = 3, Ultimo = 4 };
 
+// How a single-record window moves: the window of keys searched backwards and for the
+// newest key, and what it says at either end.
+struct NavigationStyle {
+    qint64 window = 3000;
+    QString firstWarning = QStringLiteral("Atenção você já está no primeiro registro da tabela");
+    QString lastWarning = QStringLiteral("Atenção você já está no ultimo registro da tabela");
+    // True: "next" on the last record always warns; false: only when the record is gone.
+    bool warnAtEveryEnd = false;
+};
+
 // The generator peek, the server's clock, statement execution and single-record navigation.
 class SqlHelpers {
 public:
@@ -50,7 +60,7 @@ public:
 
     // Moves a single-record window: replaces line L of the dataset's select and reopens.
     void NavegaRegistro(const QString& F, const QString& G, db::Dataset& dataset, const QString& T, int L, Direcao direction,
-                        Db db = Db::Bensat);
+                        Db db = Db::Bensat, const NavigationStyle& style = {});
 
 private:
     TSGBD& m_sgbd;
