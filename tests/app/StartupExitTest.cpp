@@ -38,13 +38,7 @@ protected:
 
     QVariantList row(const QString& sql)
     {
-        db::Statement st(sgbd->transaction(Db::Fatura), sql);
-        st.open();
-        QVariantList out;
-        if (st.fetch())
-            for (int i = 0; i < st.columnCount(); ++i)
-                out << st.value(i);
-        return out;
+        return testsupport::firstRow(sgbd->transaction(Db::Fatura), sql);
     }
 
     FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(18, 30, 5))};

@@ -1,6 +1,7 @@
 #include "TestDb.h"
 
 #include <db/SqlScript.h>
+#include <db/Statement.h>
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +116,17 @@ db::Connection TestDb::attach(const admin::Target& target, const QString& key) c
         if (db.key == key)
             return db::Connection::attach(target.params(db));
     throw std::invalid_argument("unknown database key");
+}
+
+QVariantList firstRow(db::Transaction& tr, const QString& sql)
+{
+    db::Statement st(tr, sql);
+    st.open();
+    QVariantList out;
+    if (st.fetch())
+        for (int i = 0; i < st.columnCount(); ++i)
+            out << st.value(i);
+    return out;
 }
 
 void execScript(db::Connection& c, const QString& script)

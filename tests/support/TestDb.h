@@ -38,6 +38,9 @@ private:
     QString m_password;
 };
 
+// The first row of a query, as values (empty when there is none).
+QVariantList firstRow(db::Transaction& tr, const QString& sql);
+
 // Runs an isql-style script (SET TERM for bodies) and commits it.
 void execScript(db::Connection& c, const QString& script);
 

@@ -1,0 +1,180 @@
+#include "RecordForm.h"
+
+#include <db/DatasetModel.h>
+#include <ui/GridLook.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace records {
+
+RecordForm::RecordForm(RecordFormController& controller, const QString& caption, const QString& exeDir, QWidget* parent)
+    : QWidget(parent), m_controller(controller)
+{
+    setWindowTitle(caption);
+    auto* root = new QVBoxLayout(this);
+
+    // Top bar.
+    auto* topo = new QWidget(this);
+    topo->setObjectName(QStringLiteral("PanelTopo"));
+    auto* topLayout = new QHBoxLayout(topo);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->addWidget(new QLabel(QStringLiteral("Codigo"), topo));
+    m_codigo = new QLineEdit(topo);
+    m_codigo->setObjectName(QStringLiteral("EditCodigo"));
+    m_codigo->setReadOnly(true);
+    m_codigo->setFocusPolicy(Qt::NoFocus);
+    m_codigo->setMaximumWidth(120);
+    topLayout->addWidget(m_codigo);
+    const bool single = controller.config().scheme == Scheme::SingleRecord;
+    auto* goTo = new QToolButton(topo);
+    goTo->setObjectName(single ? QStringLiteral("BotaoCodigo") : QStringLiteral("SpeedButton1"));
+    goTo->setText(QStringLiteral("..."));
+    goTo->setToolTip(single ? QStringLiteral("Busca pelo Código") : QStringLiteral("Vai para o Registro..."));
+    connect(goTo, &QToolButton::clicked, this, [this] { m_controller.goToCode(); });
+    topLayout->addWidget(goTo);
+    topLayout->addStretch();
+    root->addWidget(topo);
+
+    // Data panel and grid.
+    auto* dados = new QWidget(this);
+    dados->setObjectName(QStringLiteral("PanelDados"));
+    m_dados = new QVBoxLayout(dados);
+    m_dados->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(dados);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("Grade"));
+    m_model = new db::DatasetModel(&controller.dataset(), this);
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setItemDelegate(new ui::GridRowDelegate(data::CompanyColours(), m_grid));
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid() && current.row() != m_controller.dataset().recNo())
+            m_controller.dataset().setRecNo(current.row());
+    });
+    root->addWidget(m_grid, 1);
+
+    // Bottom bar.
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("PanelBottom"));
+    auto* bottomLayout = new QHBoxLayout(bottom);
+    const char* navHints[] = {"Primeiro Registro", "Registro Anterior", "Proximo Registro", "Ultimo Registro"};
+    const char* navText[] = {"|<", "<", ">", ">|"};
+    for (int i = 0; i < 4; ++i) {
+        m_nav[i] = button(QStringLiteral("Button%1").arg(i + 1), QString::fromUtf8(navText[i]), QString::fromUtf8(navHints[i]));
+        connect(m_nav[i], &QPushButton::clicked, this, [this, i] { m_controller.navigate(i + 1); });
+        bottomLayout->addWidget(m_nav[i]);
+    }
+    auto* acao = new QGroupBox(QStringLiteral("Ação"), bottom);
+    acao->setObjectName(QStringLiteral("Acao"));
+    auto* acaoLayout = new QHBoxLayout(acao);
+    m_incluir = button(QStringLiteral("Incluir"), QStringLiteral("Incluir"), QStringLiteral("Incluir"));
+    m_alterar = button(QStringLiteral("Alterar"), QStringLiteral("Alterar"), QStringLiteral("Alterar"));
+    m_excluir = button(QStringLiteral("Excluir"), QStringLiteral("Excluir"), QStringLiteral("Excluir"));
+    for (QPushButton* b : {m_incluir, m_alterar, m_excluir})
+        acaoLayout->addWidget(b);
+    bottomLayout->addWidget(acao);
+    auto* confirmacao = new QGroupBox(QStringLiteral("Confirmação"), bottom);
+    auto* confLayout = new QHBoxLayout(confirmacao);
+    m_confirmar = button(QStringLiteral("Confirmar"), QStringLiteral("Gravar"), QStringLiteral("Gravar"));
+    m_naoConfirmar = button(QStringLiteral("NaoConfirmar"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar"));
+    confLayout->addWidget(m_confirmar);
+    confLayout->addWidget(m_naoConfirmar);
+    bottomLayout->addWidget(confirmacao);
+    bottomLayout->addStretch();
+    m_estado = new QLabel(QStringLiteral("Navegando..."), bottom);
+    m_estado->setObjectName(QStringLiteral("Estado"));
+    bottomLayout->addWidget(m_estado);
+    root->addWidget(bottom);
+
+    connect(m_incluir, &QPushButton::clicked, this, [this] { m_controller.incluir(); });
+    connect(m_alterar, &QPushButton::clicked, this, [this] { m_controller.alterar(); });
+    connect(m_excluir, &QPushButton::clicked, this, [this] { m_controller.excluir(); });
+    connect(m_confirmar, &QPushButton::clicked, this, [this] { m_controller.confirmar(); });
+    connect(m_naoConfirmar, &QPushButton::clicked, this, [this] { m_controller.naoConfirmar(); });
+    connect(&controller, &RecordFormController::enabledChanged, this, &RecordForm::apply);
+    connect(&controller, &RecordFormController::focusDescription, this, [this] {
+        if (m_description)
+            m_description->setFocus();
+    });
+    connect(&controller.dataset(), &db::Dataset::currentChanged, this, [this](int row) {
+        db::Dataset& ds = m_controller.dataset();
+        m_codigo->setText(ds.isActive() && !ds.isEmpty() ? ds.field(m_controller.config().keyField).asString() : QString());
+        if (row >= 0 && row < m_model->rowCount() && m_grid->currentIndex().row() != row)
+            m_grid->setCurrentIndex(m_model->index(row, 0));
+    });
+    new QShortcut(QKeySequence(Qt::Key_F6), this, [this] {
+        if (m_controller.config().scheme == Scheme::SingleRecord && m_controller.dataset().state() == db::DatasetState::Browse)
+            m_controller.goToCode();
+    });
+
+    QAbstractButton* const glyphs[9] = {m_nav[0], m_nav[1], m_nav[2], m_nav[3], m_incluir, m_alterar, m_excluir, m_confirmar, m_naoConfirmar};
+    ui::CarregaBotoes(exeDir, glyphs);
+    qApp->installEventFilter(this);
+    apply();
+}
+
+std::function<bool()> RecordForm::editGate()
+{
+    return [this] { return m_controller.beginTyping(); };
+}
+
+QPushButton* RecordForm::button(const QString& name, const QString& text, const QString& hint)
+{
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void RecordForm::apply()
+{
+    const Enabled& e = m_controller.enabled();
+    for (QPushButton* b : m_nav)
+        b->setEnabled(e.navigation);
+    m_incluir->setEnabled(e.incluir);
+    m_alterar->setEnabled(e.alterar);
+    m_excluir->setEnabled(e.excluir);
+    m_confirmar->setEnabled(e.confirmar);
+    m_naoConfirmar->setEnabled(e.naoConfirmar);
+    m_estado->setText(e.estado);
+}
+
+bool RecordForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (w && isAncestorOf(w) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !qobject_cast<QPushButton*>(w)) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecordForm::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        m_controller.activated();
+    QWidget::changeEvent(e);
+}
+
+} // namespace records

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "RecordFormController.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class QVBoxLayout;
+
+namespace db {
+class DatasetModel;
+}
+
+namespace records {
+
+// The thin window around a RecordFormController: the top bar (code, search, audit), the
+// data panel a form fills with its controls, the grid, and the bottom bar (navigation,
+// "Ação", "Confirmação", "Impressão", the state label). Enter moves to the next control.
+class RecordForm : public QWidget {
+    Q_OBJECT
+public:
+    RecordForm(RecordFormController& controller, const QString& caption, const QString& exeDir, QWidget* parent = nullptr);
+
+    RecordFormController& controller() const { return m_controller; }
+    QVBoxLayout* panelDados() const { return m_dados; }
+    QTableView* grid() const { return m_grid; }
+    db::DatasetModel* gridModel() const { return m_model; }
+    // The control that "Incluir" and "Alterar" focus.
+    void setDescriptionControl(QWidget* w) { m_description = w; }
+    // The gate data-aware controls ask before typing starts an edit.
+    std::function<bool()> editGate();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    QPushButton* button(const QString& name, const QString& text, const QString& hint);
+    void apply();
+
+    RecordFormController& m_controller;
+    QLineEdit* m_codigo;
+    QLabel* m_estado;
+    QVBoxLayout* m_dados;
+    QTableView* m_grid;
+    db::DatasetModel* m_model;
+    QWidget* m_description = nullptr;
+    QPushButton* m_nav[4];
+    QPushButton *m_incluir, *m_alterar, *m_excluir, *m_confirmar, *m_naoConfirmar;
+};
+
+} // namespace records

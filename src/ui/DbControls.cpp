@@ -1,0 +1,149 @@
+#include "DbControls.h"
+
+#include <db/Format.h>
+
+#include <QKeyEvent>
+
+namespace ui {
+
+namespace {
+
+QString shown(const db::Field& f)
+{
+    if (f.isNull())
+        return {};
+    switch (f.type()) {
+    case db::FieldType::Numeric:
+        return db::formatNumber(f.asDouble(), f.column().scale, true);
+    case db::FieldType::Float:
+    case db::FieldType::Double:
+        return db::formatNumber(f.asDouble(), 2, true);
+    default:
+        return f.asString();
+    }
+}
+
+QVariant typed(const db::Field& f, const QString& text)
+{
+    if (text.trimmed().isEmpty() && f.type() != db::FieldType::VarChar && f.type() != db::FieldType::Char)
+        return {};
+    switch (f.type()) {
+    case db::FieldType::Numeric:
+    case db::FieldType::Float:
+    case db::FieldType::Double: {
+        QString t = text.trimmed();
+        t.remove(u'.'); // thousands separators as typed in Brazil
+        return t;       // "1234,5": the field reads the comma as the decimal separator
+    }
+    default:
+        return text;
+    }
+}
+
+} // namespace
+
+DbLineEdit::DbLineEdit(db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent)
+    : QLineEdit(parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
+{
+    setObjectName(QStringLiteral("w_") + field);
+    connect(&m_ds, &db::Dataset::currentChanged, this, &DbLineEdit::refresh);
+    connect(&m_ds, &db::Dataset::stateChanged, this, &DbLineEdit::refresh);
+    connect(&m_ds, &db::Dataset::resetDone, this, &DbLineEdit::refresh);
+    connect(&m_ds, &db::Dataset::fieldChanged, this, [this](int index) {
+        if (m_ds.fieldIndex(m_field) == index && !hasFocus())
+            refresh();
+    });
+    connect(this, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
+    refresh();
+}
+
+void DbLineEdit::refresh()
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    const bool active = m_ds.isActive() && m_ds.fieldIndex(m_field) >= 0;
+    setText(active ? shown(m_ds.field(m_field)) : QString());
+    setReadOnly(!m_ds.isEditing());
+    m_dirty = false;
+    m_loading = false;
+}
+
+void DbLineEdit::keyPressEvent(QKeyEvent* e)
+{
+    const bool typing = !e->text().isEmpty() && e->text().at(0).isPrint();
+    const bool erasing = e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete;
+    if ((typing || erasing) && !m_ds.isEditing()) {
+        if (!m_gate || !m_gate()) {
+            e->ignore();
+            return;
+        }
+        setReadOnly(false);
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void DbLineEdit::focusOutEvent(QFocusEvent* e)
+{
+    store();
+    QLineEdit::focusOutEvent(e);
+}
+
+void DbLineEdit::store()
+{
+    if (!m_dirty || !m_ds.isEditing())
+        return;
+    m_dirty = false;
+    db::Field f = m_ds.field(m_field);
+    f.setValue(typed(f, text()));
+}
+
+DbLookupCombo::DbLookupCombo(db::Dataset& dataset, const QString& field, db::Dataset& lookup, const QString& keyField,
+                             const QString& listField, EditGate gate, QWidget* parent)
+    : QComboBox(parent), m_ds(dataset), m_field(field), m_lookup(lookup), m_keyField(keyField), m_listField(listField), m_gate(std::move(gate))
+{
+    setObjectName(QStringLiteral("w_") + field);
+    connect(&m_ds, &db::Dataset::currentChanged, this, &DbLookupCombo::refresh);
+    connect(&m_ds, &db::Dataset::resetDone, this, &DbLookupCombo::refresh);
+    connect(&m_ds, &db::Dataset::stateChanged, this, &DbLookupCombo::refresh);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (m_loading)
+            return;
+        if (!m_ds.isEditing() && (!m_gate || !m_gate())) {
+            refresh();
+            return;
+        }
+        m_ds.field(m_field).setValue(itemData(index));
+    });
+    reloadList();
+}
+
+void DbLookupCombo::reloadList()
+{
+    m_loading = true;
+    clear();
+    addItem(QString(), QVariant());
+    if (!m_lookup.isActive())
+        m_lookup.open();
+    m_lookup.fetchAll();
+    const int key = m_lookup.fieldIndex(m_keyField);
+    const int text = m_lookup.fieldIndex(m_listField);
+    for (int r = 0; r < m_lookup.recordCount(); ++r)
+        addItem(m_lookup.rowValue(r, text).toString().trimmed(), m_lookup.rowValue(r, key));
+    m_loading = false;
+    refresh();
+}
+
+void DbLookupCombo::refresh()
+{
+    m_loading = true;
+    const QVariant v = (m_ds.isActive() && m_ds.fieldIndex(m_field) >= 0) ? m_ds.field(m_field).value() : QVariant();
+    int found = 0;
+    for (int i = 1; i < count(); ++i)
+        if (!v.isNull() && itemData(i).toLongLong() == v.toLongLong())
+            found = i;
+    setCurrentIndex(found);
+    m_loading = false;
+}
+
+} // namespace ui
