@@ -1,6 +1,13 @@
 #include "DbControls.h"
 
+#include "EditMask.h"
+
+#include <data/Clock.h>
+#include <data/ProcessValues.h>
+#include <db/DbError.h>
 #include <db/Format.h>
+
+#include <QRegularExpression>
 
 #include <QKeyEvent>
 
@@ -8,7 +15,7 @@ namespace ui {
 
 namespace {
 
-QString shown(const db::Field& f)
+QString plainText(const db::Field& f)
 {
     if (f.isNull())
         return {};
@@ -23,7 +30,7 @@ QString shown(const db::Field& f)
     }
 }
 
-QVariant typed(const db::Field& f, const QString& text)
+QVariant plainValue(const db::Field& f, const QString& text)
 {
     if (text.trimmed().isEmpty() && f.type() != db::FieldType::VarChar && f.type() != db::FieldType::Char)
         return {};
@@ -63,7 +70,10 @@ void DbLineEdit::refresh()
         return;
     m_loading = true;
     const bool active = m_ds.isActive() && m_ds.fieldIndex(m_field) >= 0;
-    setText(active ? shown(m_ds.field(m_field)) : QString());
+    QString text = active ? toText(m_ds.field(m_field)) : QString();
+    if (!m_mask.isEmpty())
+        text = EditMask::parse(m_mask).display(text);
+    setText(text);
     setReadOnly(!m_ds.isEditing());
     m_dirty = false;
     m_loading = false;
@@ -95,7 +105,92 @@ void DbLineEdit::store()
         return;
     m_dirty = false;
     db::Field f = m_ds.field(m_field);
-    f.setValue(typed(f, text()));
+    const QString typedText = m_mask.isEmpty() ? text() : EditMask::parse(m_mask).store(displayText());
+    f.setValue(fromText(f, typedText));
+}
+
+void DbLineEdit::setEditMask(const QString& mask)
+{
+    m_mask = mask;
+    setInputMask(EditMask::parse(mask).qtInputMask());
+    refresh();
+}
+
+QString DbLineEdit::toText(const db::Field& field) const
+{
+    return plainText(field);
+}
+
+QVariant DbLineEdit::fromText(const db::Field& field, const QString& text) const
+{
+    return plainValue(field, text);
+}
+
+QDate DbDateEdit::parse(const QString& text, int currentYear)
+{
+    QString digits = text;
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    const QStringList parts = text.split(QRegularExpression(QStringLiteral("[^0-9]+")), Qt::SkipEmptyParts);
+    int d = 0, m = 0, y = 0, yearDigits = 0;
+    if (parts.size() == 3) {
+        d = parts[0].toInt();
+        m = parts[1].toInt();
+        y = parts[2].toInt();
+        yearDigits = static_cast<int>(parts[2].size());
+    } else if (digits.size() == 6 || digits.size() == 8) {
+        d = digits.left(2).toInt();
+        m = digits.mid(2, 2).toInt();
+        y = digits.mid(4).toInt();
+        yearDigits = static_cast<int>(digits.size()) - 4;
+    } else {
+        return {};
+    }
+    if (yearDigits <= 2)
+        y = data::expandTwoDigitYear(y, currentYear);
+    return QDate(y, m, d);
+}
+
+QString DbDateEdit::toText(const db::Field& field) const
+{
+    return field.isNull() ? QString() : db::formatDate(field.asDate());
+}
+
+QVariant DbDateEdit::fromText(const db::Field& field, const QString& text) const
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const QDate d = parse(text, data::Clock::current().today().year());
+    if (!d.isValid())
+        throw db::UsageError(QStringLiteral("'%1' não é uma data válida").arg(text.trimmed()));
+    if (field.type() == db::FieldType::Timestamp)
+        return QDateTime(d, QTime(0, 0));
+    return d;
+}
+
+DbCheckBox::DbCheckBox(const QString& caption, db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent)
+    : QCheckBox(caption, parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
+{
+    setObjectName(QStringLiteral("w_") + field);
+    connect(&m_ds, &db::Dataset::currentChanged, this, &DbCheckBox::refresh);
+    connect(&m_ds, &db::Dataset::resetDone, this, &DbCheckBox::refresh);
+    connect(&m_ds, &db::Dataset::stateChanged, this, &DbCheckBox::refresh);
+    connect(this, &QCheckBox::clicked, this, [this](bool checked) {
+        if (m_loading)
+            return;
+        if (!m_ds.isEditing() && (!m_gate || !m_gate())) {
+            refresh();
+            return;
+        }
+        m_ds.field(m_field).setValue(checked ? QStringLiteral("S") : QStringLiteral("N"));
+    });
+    refresh();
+}
+
+void DbCheckBox::refresh()
+{
+    m_loading = true;
+    setChecked(m_ds.isActive() && m_ds.fieldIndex(m_field) >= 0 && m_ds.field(m_field).asString() == u"S");
+    m_loading = false;
 }
 
 DbLookupCombo::DbLookupCombo(db::Dataset& dataset, const QString& field, db::Dataset& lookup, const QString& keyField,

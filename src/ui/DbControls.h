@@ -2,6 +2,7 @@
 
 #include <db/Dataset.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <functional>
@@ -19,20 +20,55 @@ class DbLineEdit : public QLineEdit {
 public:
     DbLineEdit(db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent = nullptr);
     const QString& fieldName() const { return m_field; }
+    // An edit mask ("pattern;1|0;blank"): typing follows it and the stored value keeps or
+    // drops its literals as the mask says.
+    void setEditMask(const QString& mask);
     void refresh();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    // How the field's value is shown, and what a typed text stores.
+    virtual QString toText(const db::Field& field) const;
+    virtual QVariant fromText(const db::Field& field, const QString& text) const;
 
 private:
     void store();
+    QString m_mask;
 
     db::Dataset& m_ds;
     QString m_field;
     EditGate m_gate;
     bool m_loading = false;
     bool m_dirty = false;
+};
+
+// A date: shown dd/mm/yyyy; typed with or without the slashes, with a two-digit year taken
+// in the window that starts 90 years back; an empty text clears the date.
+class DbDateEdit : public DbLineEdit {
+    Q_OBJECT
+public:
+    using DbLineEdit::DbLineEdit;
+    // The date a text means (an invalid date when it means none); today's year for the window.
+    static QDate parse(const QString& text, int currentYear);
+
+protected:
+    QString toText(const db::Field& field) const override;
+    QVariant fromText(const db::Field& field, const QString& text) const override;
+};
+
+// A check box storing "S" when ticked and "N" when not.
+class DbCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    DbCheckBox(const QString& caption, db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent = nullptr);
+    void refresh();
+
+private:
+    db::Dataset& m_ds;
+    QString m_field;
+    EditGate m_gate;
+    bool m_loading = false;
 };
 
 // A drop-down that shows one column of a lookup dataset and stores its key into the field.
