@@ -150,6 +150,27 @@ void Dataset::generateStatements(const QString& table, const QStringList& keyFie
     setKeyFields(keyFields);
 }
 
+void Dataset::setRequired(const QString& field, const QString& displayName)
+{
+    m_required.append({field, displayName});
+}
+
+void Dataset::setOrderBy(const QString& orderBy)
+{
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (!m_lines[i].trimmed().startsWith(QLatin1String("ORDER BY"), Qt::CaseInsensitive))
+            continue;
+        m_lines[i] = orderBy;
+        if (i + 1 < m_lines.size()) {
+            const QString next = m_lines[i + 1].trimmed().toUpper();
+            if (next == u"ASC" || next == u"DESC")
+                m_lines.removeAt(i + 1);
+        }
+        return;
+    }
+    m_lines << orderBy;
+}
+
 void Dataset::setParam(const QString& name, const QVariant& value)
 {
     m_params.insert(name.toUpper(), value);
@@ -560,6 +581,11 @@ void Dataset::post()
     if (!isEditing())
         return;
     fire(m_hooks.beforePost);
+    for (const auto& [name, display] : m_required) {
+        const QVariant v = field(name).value();
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+            throw UsageError(QStringLiteral("Campo '%1' deve possuir um valor").arg(display));
+    }
     const bool inserting = m_state == DatasetState::Insert;
     Statement& st = inserting ? statementFor(m_insert, m_insertSql, "inclusão") : statementFor(m_modify, m_modifySql, "alteração");
     bindChange(st, m_buffer, !inserting);

@@ -108,6 +108,12 @@ public:
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
 
+    // A field that must have a value when posted; the message names it by its display name:
+    // "Campo 'Descrição' deve possuir um valor".
+    void setRequired(const QString& field, const QString& displayName);
+    // Replaces the select's "ORDER BY" line (and an "ASC"/"DESC" line after it) or adds one.
+    void setOrderBy(const QString& orderBy);
+
     // Fields that identify a row, used by reopen() to come back to it. Default: the first field.
     void setKeyFields(const QStringList& fields) { m_keyFields = fields; }
     // Commit-retaining of the transaction after every post and delete.
@@ -202,6 +208,7 @@ private:
     QString m_preparedSelect;
     QVariantMap m_params;
     QStringList m_keyFields;
+    QList<std::pair<QString, QString>> m_required;
     bool m_commitAfterChange = false;
     DatasetHooks m_hooks;
 

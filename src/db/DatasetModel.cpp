@@ -173,6 +173,16 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     return true;
 }
 
+void DatasetModel::sort(int column, Qt::SortOrder order)
+{
+    const int f = fieldOf(column);
+    if (!m_ds || f < 0 || !m_ds->isActive())
+        return;
+    // The column name comes from the statement's own description, never from typed text.
+    m_ds->setOrderBy(QStringLiteral("ORDER BY %1 %2").arg(m_ds->column(f).name, order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC")));
+    m_ds->reopen();
+}
+
 bool DatasetModel::canFetchMore(const QModelIndex& parent) const
 {
     return !parent.isValid() && m_ds && m_ds->isActive() && !m_ds->isFullyFetched();

@@ -65,3 +65,22 @@ TEST(DatasetModel, FetchesOnDemandFormatsInPortugueseAndEdits)
     ds.close();
     EXPECT_EQ(model.rowCount(), 0);
 }
+
+TEST(DatasetModel, TitleClickReadsTheRowsAgainInThatOrderKeepingTheCurrentRow)
+{
+    TestDb t;
+    Connection c = t.create(QStringLiteral("sort"));
+    testsupport::execScript(c, QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(10));"
+                                              "INSERT INTO T VALUES (1, 'c'); INSERT INTO T VALUES (2, 'a'); INSERT INTO T VALUES (3, 'b')"));
+    Transaction tr(c);
+    Dataset ds(tr);
+    ds.setSelectSql(QStringLiteral("select * from T\norder by ID"));
+    DatasetModel model(&ds);
+    ds.open();
+    ds.last(); // ID 3
+    model.sort(1, Qt::DescendingOrder);
+    EXPECT_EQ(ds.selectSql(), QStringLiteral("select * from T\nORDER BY NOME DESC"));
+    ds.fetchAll();
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("c"));
+    EXPECT_EQ(ds.field(QStringLiteral("ID")).asInt(), 3);
+}

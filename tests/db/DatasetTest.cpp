@@ -256,3 +256,28 @@ TEST_F(DatasetTest, MisuseIsAClearError)
     readOnly.field(QStringLiteral("DESCRICAO")).setValue(QStringLiteral("x"));
     EXPECT_THROW(readOnly.post(), UsageError);
 }
+
+TEST_F(DatasetTest, RequiredFieldsAndTitleOrder)
+{
+    addRows(3);
+    auto ds = setores();
+    ds->setRequired(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
+    ds->open();
+    ds->append();
+    ds->field(QStringLiteral("DESCRICAO")).setValue(QStringLiteral("   "));
+    try {
+        ds->post();
+        FAIL() << "empty required field accepted";
+    } catch (const UsageError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Campo 'Descrição' deve possuir um valor"));
+    }
+    EXPECT_EQ(ds->state(), DatasetState::Insert);
+    ds->cancel();
+
+    ds->setSelectSql(QStringLiteral("select * from SETOR\nWHERE SETOR > 0\nORDER BY SETOR\nASC"));
+    ds->close();
+    ds->setOrderBy(QStringLiteral("ORDER BY SETOR DESC"));
+    EXPECT_EQ(ds->selectSql(), QStringLiteral("select * from SETOR\nWHERE SETOR > 0\nORDER BY SETOR DESC"));
+    ds->open();
+    EXPECT_EQ(ds->field(QStringLiteral("SETOR")).asInt(), 3);
+}
