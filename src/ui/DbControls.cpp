@@ -7,6 +7,8 @@
 #include <db/DbError.h>
 #include <db/Format.h>
 
+#include <QFile>
+#include <QKeyEvent>
 #include <QRegularExpression>
 
 #include <QKeyEvent>
@@ -239,6 +241,133 @@ void DbLookupCombo::refresh()
             found = i;
     setCurrentIndex(found);
     m_loading = false;
+}
+
+DbMemo::DbMemo(db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent)
+    : QPlainTextEdit(parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
+{
+    setObjectName(QStringLiteral("w_") + field);
+    connect(&m_ds, &db::Dataset::currentChanged, this, &DbMemo::refresh);
+    connect(&m_ds, &db::Dataset::resetDone, this, &DbMemo::refresh);
+    connect(&m_ds, &db::Dataset::stateChanged, this, &DbMemo::refresh);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_loading)
+            m_dirty = true;
+    });
+    refresh();
+}
+
+void DbMemo::refresh()
+{
+    if (m_dirty && hasFocus())
+        return;
+    m_loading = true;
+    setPlainText(m_ds.isActive() && m_ds.fieldIndex(m_field) >= 0 ? m_ds.field(m_field).asString() : QString());
+    setReadOnly(!m_ds.isEditing());
+    m_dirty = false;
+    m_loading = false;
+}
+
+void DbMemo::keyPressEvent(QKeyEvent* e)
+{
+    const bool changes = (!e->text().isEmpty() && (e->text().at(0).isPrint() || e->key() == Qt::Key_Return)) ||
+                         e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete;
+    if (changes && !m_ds.isEditing()) {
+        if (!m_gate || !m_gate()) {
+            e->ignore();
+            return;
+        }
+        setReadOnly(false);
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void DbMemo::focusOutEvent(QFocusEvent* e)
+{
+    if (m_dirty && m_ds.isEditing()) {
+        m_dirty = false;
+        m_ds.field(m_field).setValue(toPlainText());
+    }
+    QPlainTextEdit::focusOutEvent(e);
+}
+
+DbComboFixed::DbComboFixed(db::Dataset& dataset, const QString& field, const QList<std::pair<QString, QVariant>>& items, EditGate gate,
+                           QWidget* parent)
+    : QComboBox(parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
+{
+    setObjectName(QStringLiteral("w_") + field);
+    for (const auto& [text, value] : items)
+        addItem(text, value.isValid() ? value : QVariant(text));
+    connect(&m_ds, &db::Dataset::currentChanged, this, &DbComboFixed::refresh);
+    connect(&m_ds, &db::Dataset::resetDone, this, &DbComboFixed::refresh);
+    connect(&m_ds, &db::Dataset::stateChanged, this, &DbComboFixed::refresh);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (m_loading)
+            return;
+        if (!m_ds.isEditing() && (!m_gate || !m_gate())) {
+            refresh();
+            return;
+        }
+        m_ds.field(m_field).setValue(itemData(index));
+    });
+    refresh();
+}
+
+void DbComboFixed::refresh()
+{
+    m_loading = true;
+    const QString v = m_ds.isActive() && m_ds.fieldIndex(m_field) >= 0 ? m_ds.field(m_field).asString() : QString();
+    int found = -1;
+    for (int i = 0; i < count() && found < 0; ++i)
+        if (itemData(i).toString().trimmed() == v.trimmed())
+            found = i;
+    setCurrentIndex(found);
+    m_loading = false;
+}
+
+DbImage::DbImage(db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent)
+    : QLabel(parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
+{
+    setObjectName(QStringLiteral("w_") + field);
+    setAlignment(Qt::AlignCenter);
+    setMinimumSize(80, 80);
+    connect(&m_ds, &db::Dataset::currentChanged, this, &DbImage::refresh);
+    connect(&m_ds, &db::Dataset::resetDone, this, &DbImage::refresh);
+    connect(&m_ds, &db::Dataset::fieldChanged, this, [this](int index) {
+        if (index == m_ds.fieldIndex(m_field))
+            refresh();
+    });
+    refresh();
+}
+
+void DbImage::refresh()
+{
+    m_pixmap = QPixmap();
+    if (m_ds.isActive() && m_ds.fieldIndex(m_field) >= 0 && !m_ds.field(m_field).isNull())
+        m_pixmap.loadFromData(m_ds.field(m_field).asBytes());
+    setPixmap(m_pixmap.isNull() ? QPixmap() : m_pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+bool DbImage::loadFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    QPixmap probe;
+    if (!probe.loadFromData(bytes))
+        return false;
+    if (!m_ds.isEditing() && (!m_gate || !m_gate()))
+        return false;
+    m_ds.field(m_field).setValue(bytes);
+    return true;
+}
+
+void DbImage::resizeEvent(QResizeEvent* e)
+{
+    QLabel::resizeEvent(e);
+    if (!m_pixmap.isNull())
+        setPixmap(m_pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace ui

@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <functional>
 
@@ -87,6 +89,61 @@ private:
     QString m_keyField, m_listField;
     EditGate m_gate;
     bool m_loading = false;
+};
+
+
+// A multi-line text bound to a text field (or text blob).
+class DbMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    DbMemo(db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent = nullptr);
+    void refresh();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    db::Dataset& m_ds;
+    QString m_field;
+    EditGate m_gate;
+    bool m_dirty = false;
+    bool m_loading = false;
+};
+
+// A drop-down with fixed items; the field stores the item's value (its text when none given).
+class DbComboFixed : public QComboBox {
+    Q_OBJECT
+public:
+    DbComboFixed(db::Dataset& dataset, const QString& field, const QList<std::pair<QString, QVariant>>& items, EditGate gate,
+                 QWidget* parent = nullptr);
+    void refresh();
+
+private:
+    db::Dataset& m_ds;
+    QString m_field;
+    EditGate m_gate;
+    bool m_loading = false;
+};
+
+// A picture kept in a blob field (JPEG, BMP or PNG), shown scaled to the box.
+class DbImage : public QLabel {
+    Q_OBJECT
+public:
+    DbImage(db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent = nullptr);
+    void refresh();
+    // Puts a picture file into the field (starting an edit when allowed); false when the
+    // file is not a picture this box can read.
+    bool loadFile(const QString& path);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    db::Dataset& m_ds;
+    QString m_field;
+    EditGate m_gate;
+    QPixmap m_pixmap;
 };
 
 } // namespace ui

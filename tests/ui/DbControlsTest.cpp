@@ -4,7 +4,9 @@
 #include <ui/DbControls.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(DbDateEdit, TypedDatesWithTwoOrFourDigitYears)
@@ -62,4 +64,44 @@ TEST(DbControls, MaskedEditStoresOnlyTheDigitsAndCheckBoxStoresSOrN)
     ativo.click();
     EXPECT_TRUE(ativo.isChecked());
     EXPECT_EQ(ds.state(), db::DatasetState::Browse);
+}
+
+TEST(DbControls, MemoFixedComboAndPicture)
+{
+    testsupport::TestDb t;
+    db::Connection c = t.create(QStringLiteral("ctl2"));
+    testsupport::execScript(c, QStringLiteral("CREATE TABLE BEM (ID INTEGER NOT NULL PRIMARY KEY, OBS BLOB SUB_TYPE 1, ESTADO VARCHAR(20), FOTO BLOB SUB_TYPE 0);"
+                                              "INSERT INTO BEM (ID, ESTADO) VALUES (1, 'Regular')"));
+    db::Transaction tr(c);
+    db::Dataset ds(tr);
+    ds.setSelectSql(QStringLiteral("select * from BEM"));
+    ds.setModifySql(QStringLiteral("update BEM set OBS = :OBS, ESTADO = :ESTADO, FOTO = :FOTO where ID = :OLD_ID"));
+    ds.open();
+    auto gate = [&] { ds.edit(); return true; };
+    ui::DbMemo obs(ds, QStringLiteral("OBS"), gate);
+    ui::DbComboFixed estado(ds, QStringLiteral("ESTADO"), {{QStringLiteral("Novo"), {}}, {QStringLiteral("Regular"), {}}, {QStringLiteral("Ruim"), {}}}, gate);
+    ui::DbImage foto(ds, QStringLiteral("FOTO"), gate);
+    EXPECT_EQ(estado.currentText(), QStringLiteral("Regular"));
+
+    QTemporaryDir dir;
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    const QString png = dir.filePath(QStringLiteral("f.png"));
+    ASSERT_TRUE(img.save(png));
+    EXPECT_FALSE(foto.loadFile(dir.filePath(QStringLiteral("nao.png"))));
+    EXPECT_TRUE(foto.loadFile(png));
+    estado.setCurrentIndex(2);
+    emit estado.activated(2);
+    obs.setFocus();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("Linha um\nção"));
+    QApplication::sendEvent(&obs, &key);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(&obs, &out);
+    ds.post();
+    const QVariantList r = testsupport::firstRow(tr, QStringLiteral("SELECT OBS, ESTADO, FOTO FROM BEM"));
+    EXPECT_EQ(r.value(0).toString(), QStringLiteral("Linha um\nção"));
+    EXPECT_EQ(r.value(1).toString(), QStringLiteral("Ruim"));
+    QImage back;
+    EXPECT_TRUE(back.loadFromData(r.value(2).toByteArray()));
+    EXPECT_EQ(back.size(), QSize(20, 10));
 }
