@@ -118,9 +118,16 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || f < 0 || !m_ds)
         return {};
     const Column& c = m_ds->column(f);
+    const ColumnSpec& spec = m_effective.at(index.column());
+    if (spec.checkBox) {
+        if (role == Qt::CheckStateRole)
+            return m_ds->rowValue(index.row(), f).toString() == u"S" ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole)
+            return QVariant();
+    }
     switch (role) {
     case Qt::DisplayRole: {
-        const ColumnSpec& s = m_effective.at(index.column());
+        const ColumnSpec& s = spec;
         if (m_ds->state() == DatasetState::Edit && index.row() == m_ds->recNo())
             return display(c, m_ds->rowValue(index.row(), f), s.decimals, s.thousands);
         return m_ds->rowText(index.row(), f, s.decimals, s.thousands);
@@ -157,18 +164,22 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (index.isValid() && m_ds && !m_ds->modifySql().isEmpty() && !m_effective.at(index.column()).readOnly)
-        f |= Qt::ItemIsEditable;
+        f |= m_effective.at(index.column()).checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return f;
 }
 
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     const int f = fieldOf(index.column());
-    if (role != Qt::EditRole || f < 0 || !m_ds)
+    const bool check = role == Qt::CheckStateRole && f >= 0 && m_effective.at(index.column()).checkBox;
+    if ((role != Qt::EditRole && !check) || f < 0 || !m_ds)
         return false;
     m_ds->setRecNo(index.row());
     m_ds->edit();
-    m_ds->field(f).setValue(value);
+    if (check)
+        m_ds->field(f).setValue(value.toInt() == Qt::Checked ? QStringLiteral("S") : QStringLiteral("N"));
+    else
+        m_ds->field(f).setValue(value);
     emit dataChanged(index, index);
     return true;
 }

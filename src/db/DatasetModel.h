@@ -19,6 +19,8 @@ public:
         int decimals = -1; // numbers: fixed decimals; -1 = the field's scale (2 for floating point)
         bool thousands = true;
         bool readOnly = false;
+        bool checkBox = false;  // "S"/"N" shown as a check box
+        QStringList pickList;   // the values the cell may take, chosen from a list
     };
 
     explicit DatasetModel(Dataset* dataset, QObject* parent = nullptr);

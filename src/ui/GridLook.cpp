@@ -1,6 +1,8 @@
 #include "GridLook.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <db/DatasetModel.h>
 #include <QDir>
 #include <QFile>
 
@@ -22,6 +24,39 @@ void GridRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModel
     option->palette.setColor(QPalette::Text, look.text);
     option->palette.setColor(QPalette::Highlight, look.background);
     option->palette.setColor(QPalette::HighlightedText, look.text);
+}
+
+namespace {
+const db::DatasetModel* datasetModel(const QModelIndex& index)
+{
+    return qobject_cast<const db::DatasetModel*>(index.model());
+}
+} // namespace
+
+QWidget* PickListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const db::DatasetModel* m = datasetModel(index);
+    if (!m || m->columnSpec(index.column()).pickList.isEmpty())
+        return GridRowDelegate::createEditor(parent, option, index);
+    auto* combo = new QComboBox(parent);
+    combo->addItems(m->columnSpec(index.column()).pickList);
+    return combo;
+}
+
+void PickListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        combo->setCurrentIndex(combo->findText(index.data(Qt::EditRole).toString().trimmed()));
+    else
+        GridRowDelegate::setEditorData(editor, index);
+}
+
+void PickListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        model->setData(index, combo->currentText(), Qt::EditRole);
+    else
+        GridRowDelegate::setModelData(editor, model, index);
 }
 
 void CarregaBotoes(const QString& exeDir, QAbstractButton* const (&buttons)[9])

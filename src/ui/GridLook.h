@@ -36,6 +36,16 @@ private:
     data::CompanyColours m_colours;
 };
 
+// Cells of columns with a pick list are edited with a drop-down of its values.
+class PickListDelegate : public GridRowDelegate {
+    Q_OBJECT
+public:
+    using GridRowDelegate::GridRowDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+};
+
 // Loads the optional pictures figuras/primeiro.bmp ... cancelar.bmp onto the first, prior,
 // next, last, add, change, delete, save and cancel buttons of a record form.
 void CarregaBotoes(const QString& exeDir, QAbstractButton* const (&buttons)[9]);
