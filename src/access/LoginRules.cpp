@@ -1,0 +1,145 @@
+#include "LoginRules.h"
+
+#include <data/Clock.h>
+#include <data/ProcessValues.h>
+#include <data/Prompter.h>
+#include <data/Session.h>
+#include <data/Sgbd.h>
+#include <db/Format.h>
+#include <db/Statement.h>
+
+namespace acesso {
+
+QString normaliseCode(const QString& typed)
+{
+    QString code = typed;
+    if (code.size() == 6) {
+        code = code.left(5);
+        while (code.startsWith(u'0'))
+            code.remove(0, 1);
+    }
+    if (code.startsWith(u'0'))
+        code.remove(0, 1);
+    return code;
+}
+
+std::optional<LoginUser> LoginRules::findUser(const QString& normalisedCode)
+{
+    bool ok = false;
+    const qint64 number = normalisedCode.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    db::Transaction& tr = m_sgbd.transaction(data::Db::Fatura);
+    for (const char* column : {"CODIGO", "MATRICULA"}) {
+        db::Statement st(tr, QStringLiteral("SELECT CODIGO, A_NOME, SENHA, ATIVO, EXPIRA, HORAINICIO, HORAFIM, USUARIOAD FROM USUARIOS WHERE %1 = :N")
+                                 .arg(QString::fromLatin1(column)));
+        st.setParam(QStringLiteral("N"), number);
+        st.open();
+        if (!st.fetch())
+            continue;
+        LoginUser u;
+        u.codigo = static_cast<int>(st.asInt64(0));
+        u.nome = st.asString(1);
+        u.senha = st.asString(2);
+        u.ativo = st.asString(3);
+        u.expira = st.value(4).toDateTime();
+        u.horaInicio = st.value(5).toDateTime();
+        u.horaFim = st.value(6).toDateTime();
+        u.usuarioAD = st.asString(7);
+        return u;
+    }
+    return std::nullopt;
+}
+
+bool LoginRules::expiryAndWindow(const LoginUser& user, CheckVariant variant, const QDateTime& serverNow)
+{
+    if (user.codigo == 1)
+        return true;
+    QString suffix = QStringLiteral(". Qualquer dúvida: entre em contato com o CPD");
+    QString suffixWindow = suffix;
+    if (variant == CheckVariant::Enter)
+        suffix = suffixWindow = QStringLiteral(". Qualquer dúvida: entre em contato com o TI");
+    if (variant == CheckVariant::Logar) {
+        suffix = QStringLiteral(". Qualquer dúvida: entre em contato com o Adminsitrador do Sistema");
+        suffixWindow = QStringLiteral(". Qualquer dúvida: entre em contato com com o Adminsitrador do Sistema");
+    }
+    if (user.expira.isValid()) {
+        if (serverNow >= user.expira) {
+            m_prompter.warning(QStringLiteral("Seu acesso expirou. Entre em contato com o Administrador"));
+            return false;
+        }
+        if (serverNow.addDays(5) >= user.expira)
+            m_prompter.warning(QStringLiteral("Seu acesso expira em ") + db::formatDate(user.expira.date()) + suffix);
+    }
+    // Only the time of day counts; an empty end is midnight, so the window is shut all day.
+    const QTime now = m_clock.now().time();
+    const QTime start = user.horaInicio.isValid() ? user.horaInicio.time() : QTime(0, 0);
+    const QTime end = user.horaFim.isValid() ? user.horaFim.time() : QTime(0, 0);
+    if (now < start) {
+        m_prompter.warning(QStringLiteral("Sua permissão de acesso inicia em ") + db::formatTime(start) + suffixWindow);
+        return false;
+    }
+    if (now > end) {
+        const QString ended = variant == CheckVariant::CodeField ? QStringLiteral("Sua permissão de acesso terminou em ")
+                                                                 : QStringLiteral("Sua permissão de acesso terminou as ");
+        m_prompter.warning(ended + db::formatTime(end) + suffixWindow);
+        return false;
+    }
+    return true;
+}
+
+bool LoginRules::wrongPassword(const LoginUser& user)
+{
+    ++m_wrong;
+    bool blocked = false;
+    if (m_wrong > 9) {
+        m_prompter.error(QStringLiteral("Senha Bloqueada. Entre em contato com com o Adminsitrador do Sistema"));
+        db::Transaction& tr = m_sgbd.transaction(data::Db::Fatura);
+        db::Statement::exec(tr, QStringLiteral("UPDATE USUARIOS SET ATIVO='B' WHERE CODIGO=:CODIGO"), {{QStringLiteral("CODIGO"), user.codigo}});
+        const data::ProcessValues& values = data::processValues();
+        db::Statement::exec(tr,
+                            QStringLiteral("insert into LogUsuario (USUARIO, SISTEMA, ENTRADA, IP, VERSAO)\n"
+                                           "values (:USUARIO, :SISTEMA, :ENTRADA, :IP, :VERSAO)"),
+                            {{QStringLiteral("USUARIO"), user.codigo},
+                             {QStringLiteral("SISTEMA"), data::ProcessValues::systemName},
+                             {QStringLiteral("ENTRADA"), m_clock.now()},
+                             {QStringLiteral("IP"), values.localAddress},
+                             {QStringLiteral("VERSAO"), values.versionText + u'*'}});
+        tr.commitRetaining();
+        blocked = true;
+    }
+    m_prompter.error(QStringLiteral("Senha Invalida. restam %1 vezes").arg(10 - m_wrong));
+    return blocked;
+}
+
+void LoginRules::startSession(const LoginUser& user, data::Session& session)
+{
+    const data::ProcessValues& values = data::processValues();
+    const QDateTime now = m_clock.now();
+    db::Transaction& tr = m_sgbd.transaction(data::Db::Fatura);
+    // The session's row is the one the server numbered for this insert, whatever others do meanwhile.
+    db::Statement log(tr, QStringLiteral("insert into LogUsuario (USUARIO, SISTEMA, ENTRADA, IP, VERSAO)\n"
+                                         "values (:USUARIO, :SISTEMA, :ENTRADA, :IP, :VERSAO)\nreturning INDICE"));
+    log.setParam(QStringLiteral("USUARIO"), user.codigo);
+    log.setParam(QStringLiteral("SISTEMA"), data::ProcessValues::systemName);
+    log.setParam(QStringLiteral("ENTRADA"), now);
+    log.setParam(QStringLiteral("IP"), values.localAddress);
+    log.setParam(QStringLiteral("VERSAO"), values.versionText);
+    log.execute();
+    const qint64 index = log.asInt64(0);
+    db::Statement::exec(tr,
+                        QStringLiteral("UPDATE USUARIOS SET IPLOCAL = :IPLOCAL, IP = :IP, DATAENTRADA = :DATA, HORAENTRADA = :HORA,\n"
+                                       "DATASAIDA = NULL, HORASAIDA = NULL WHERE CODIGO = :CODIGO"),
+                        {{QStringLiteral("IPLOCAL"), values.localAddress},
+                         {QStringLiteral("IP"), values.localAddress},
+                         {QStringLiteral("DATA"), now.date()},
+                         {QStringLiteral("HORA"), now},
+                         {QStringLiteral("CODIGO"), user.codigo}});
+    tr.commitRetaining();
+    session.active = true;
+    session.userCode = user.codigo;
+    session.userName = user.nome;
+    session.logIndex = index;
+}
+
+} // namespace acesso

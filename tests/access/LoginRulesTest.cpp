@@ -1,0 +1,136 @@
+#include "support/SuiteFixture.h"
+
+#include <access/LoginRules.h>
+#include <data/Clock.h>
+#include <data/ProcessValues.h>
+#include <data/Session.h>
+#include <db/Statement.h>
+
+#include <gtest/gtest.h>
+
+using namespace acesso;
+
+TEST(LoginRules, TypedCodesAreNormalised)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"7", "7"}, {"007", "07"}, {"07", "7"}, {"000123", "12"}, {"012345", "1234"}, {"123456", "12345"}, {"0", ""}, {"", ""},
+    };
+    for (const auto& [typed, code] : cases)
+        EXPECT_EQ(normaliseCode(QString::fromUtf8(typed)), QString::fromUtf8(code)) << typed;
+}
+
+namespace {
+
+class LoginRulesTest : public testsupport::SuiteFixture {
+protected:
+    LoginRulesTest()
+    {
+        db::Transaction& tr = sgbd->transaction(data::Db::Fatura);
+        db::Statement ins(tr, QStringLiteral("INSERT INTO USUARIOS (CODIGO, A_NOME, APELIDO, A_CPF, DEPTO, MATRICULA, SENHA, ATIVO, EXPIRA, HORAINICIO, HORAFIM)"
+                                             " VALUES (:C, :N, :N, '00000000000', 1, :M, :S, 'S', :E, :HI, :HF)"));
+        auto add = [&](int code, const char* name, QVariant matricula, QVariant expira, QVariant start, QVariant end) {
+            ins.setParam(QStringLiteral("C"), code);
+            ins.setParam(QStringLiteral("N"), QString::fromUtf8(name));
+            ins.setParam(QStringLiteral("M"), matricula);
+            ins.setParam(QStringLiteral("S"), QStringLiteral("Segredo1"));
+            ins.setParam(QStringLiteral("E"), expira);
+            ins.setParam(QStringLiteral("HI"), start);
+            ins.setParam(QStringLiteral("HF"), end);
+            ins.execute();
+        };
+        const QDate d(2000, 1, 1);
+        add(1, "Administrador", {}, QDateTime(QDate(2020, 1, 1), QTime(0, 0)), {}, {});
+        add(7, "Ana", 4455, QDateTime(QDate(2027, 6, 1), QTime(0, 0)), QDateTime(d, QTime(7, 0)), QDateTime(d, QTime(19, 0)));
+        add(8, "Rui", {}, {}, QDateTime(d, QTime(7, 0)), {});
+        tr.commitRetaining();
+        data::processValues().versionText = QStringLiteral("Bensat-1.0.0");
+        data::processValues().localAddress = QStringLiteral("10.0.0.9");
+    }
+
+    data::FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 0))};
+    LoginRules rules{*sgbd, prompter, clock};
+};
+
+} // namespace
+
+TEST_F(LoginRulesTest, UsersAreFoundByCodeOrRegistrationNumber)
+{
+    EXPECT_EQ(rules.findUser(normaliseCode(QStringLiteral("007")))->codigo, 7);
+    EXPECT_EQ(rules.findUser(QStringLiteral("4455"))->codigo, 7);
+    EXPECT_FALSE(rules.findUser(QStringLiteral("99")).has_value());
+    EXPECT_FALSE(rules.findUser(QStringLiteral("7 or 1=1")).has_value());
+}
+
+TEST_F(LoginRulesTest, ExpiryAndTimeWindowByVariant)
+{
+    struct Case {
+        int user;
+        QDateTime server;
+        QTime workstation;
+        CheckVariant variant;
+        bool allowed;
+        QStringList shown;
+    };
+    const QDateTime today(QDate(2026, 12, 12), QTime(10, 0));
+    const Case cases[] = {
+        {1, today, QTime(3, 0), CheckVariant::Logar, true, {}}, // the administrator: any hour, even expired
+        {7, today, QTime(10, 0), CheckVariant::Logar, true, {}},
+        {7, QDateTime(QDate(2027, 5, 29), QTime(9, 0)), QTime(10, 0), CheckVariant::Logar, true,
+         {"Seu acesso expira em 01/06/2027. Qualquer dúvida: entre em contato com o Adminsitrador do Sistema"}},
+        {7, QDateTime(QDate(2027, 6, 1), QTime(0, 0)), QTime(10, 0), CheckVariant::Enter, false,
+         {"Seu acesso expirou. Entre em contato com o Administrador"}},
+        {7, today, QTime(6, 59), CheckVariant::CodeField, false,
+         {"Sua permissão de acesso inicia em 07:00:00. Qualquer dúvida: entre em contato com o CPD"}},
+        {7, today, QTime(19, 30), CheckVariant::CodeField, false,
+         {"Sua permissão de acesso terminou em 19:00:00. Qualquer dúvida: entre em contato com o CPD"}},
+        {7, today, QTime(19, 30), CheckVariant::Enter, false,
+         {"Sua permissão de acesso terminou as 19:00:00. Qualquer dúvida: entre em contato com o TI"}},
+        {7, today, QTime(19, 30), CheckVariant::Logar, false,
+         {"Sua permissão de acesso terminou as 19:00:00. Qualquer dúvida: entre em contato com com o Adminsitrador do Sistema"}},
+        {8, today, QTime(10, 0), CheckVariant::PanelKey, false, // no end of window: shut all day
+         {"Sua permissão de acesso terminou as 00:00:00. Qualquer dúvida: entre em contato com o CPD"}},
+    };
+    for (const Case& c : cases) {
+        prompter.clear();
+        clock.set(QDateTime(QDate(2026, 12, 12), c.workstation));
+        const auto user = rules.findUser(QString::number(c.user));
+        ASSERT_TRUE(user.has_value());
+        EXPECT_EQ(rules.expiryAndWindow(*user, c.variant, c.server), c.allowed) << c.user << " " << c.workstation.toString().toStdString();
+        EXPECT_EQ(prompter.texts(), c.shown);
+    }
+}
+
+TEST_F(LoginRulesTest, TheTenthWrongPasswordBlocksAndLogsTheAttempt)
+{
+    const auto ana = rules.findUser(QStringLiteral("7"));
+    for (int i = 1; i <= 9; ++i) {
+        prompter.clear();
+        EXPECT_FALSE(rules.wrongPassword(*ana));
+        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Senha Invalida. restam %1 vezes").arg(10 - i)});
+    }
+    EXPECT_EQ(testsupport::firstRow(sgbd->transaction(data::Db::Fatura), QStringLiteral("SELECT ATIVO FROM USUARIOS WHERE CODIGO = 7")),
+              (QVariantList{QStringLiteral("S")}));
+    prompter.clear();
+    EXPECT_TRUE(rules.wrongPassword(*ana));
+    EXPECT_EQ(prompter.texts(), (QStringList{"Senha Bloqueada. Entre em contato com com o Adminsitrador do Sistema", "Senha Invalida. restam 0 vezes"}));
+    db::Connection other = t.attach(suite, QStringLiteral("fatura"));
+    db::Transaction tr(other);
+    EXPECT_EQ(testsupport::firstRow(tr, QStringLiteral("SELECT ATIVO FROM USUARIOS WHERE CODIGO = 7")), (QVariantList{QStringLiteral("B")}));
+    EXPECT_EQ(testsupport::firstRow(tr, QStringLiteral("SELECT USUARIO, SISTEMA, VERSAO, SAIDA FROM LOGUSUARIO")),
+              (QVariantList{7, QStringLiteral("bensatonio"), QStringLiteral("Bensat-1.0.0*"), QVariant()}));
+}
+
+TEST_F(LoginRulesTest, EachSessionKeepsTheLogRowTheServerNumbered)
+{
+    data::Session first, second;
+    rules.startSession(*rules.findUser(QStringLiteral("7")), first);
+    rules.startSession(*rules.findUser(QStringLiteral("8")), second);
+    EXPECT_TRUE(first.active);
+    EXPECT_NE(first.logIndex, second.logIndex);
+    db::Transaction& tr = sgbd->transaction(data::Db::Fatura);
+    EXPECT_EQ(testsupport::firstRow(tr, QStringLiteral("SELECT USUARIO, IP, VERSAO FROM LOGUSUARIO WHERE INDICE = %1").arg(first.logIndex)),
+              (QVariantList{7, QStringLiteral("10.0.0.9"), QStringLiteral("Bensat-1.0.0")}));
+    EXPECT_EQ(testsupport::firstRow(tr, QStringLiteral("SELECT USUARIO FROM LOGUSUARIO WHERE INDICE = %1").arg(second.logIndex)), (QVariantList{8}));
+    EXPECT_EQ(testsupport::firstRow(tr, QStringLiteral("SELECT IPLOCAL, DATAENTRADA FROM USUARIOS WHERE CODIGO = 7")),
+              (QVariantList{QStringLiteral("10.0.0.9"), QDateTime(QDate(2026, 12, 12), QTime(0, 0))}));
+}
