@@ -112,6 +112,60 @@ bool LoginRules::wrongPassword(const LoginUser& user)
     return blocked;
 }
 
+AttemptResult LoginRules::attempt(LoginPath path, const QString& codeField, const QString& password, bool codeFieldHasFocus,
+                                  const QDateTime& serverNow, const DomainCheck& domainCheck, bool* switchCompany,
+                                  std::optional<LoginUser>* who)
+{
+    if (switchCompany)
+        *switchCompany = path != LoginPath::Logar;
+    const bool empty = password.trimmed().isEmpty();
+    if (path == LoginPath::Enter && empty)
+        return AttemptResult::Stopped;
+    if ((path == LoginPath::PanelKey && empty) || (path == LoginPath::Logar && codeFieldHasFocus && password.isEmpty()))
+        return AttemptResult::FocusPassword;
+
+    const std::optional<LoginUser> user = findUser(normaliseCode(codeField));
+    if (!user) {
+        m_prompter.error(QStringLiteral("Usuário não Encontrado!"));
+        return AttemptResult::Stopped;
+    }
+    if (who)
+        *who = user;
+
+    // A domain account that binds stands for the password; the stored one is never shown.
+    bool authenticated = false;
+    auto domain = [&] {
+        const qsizetype slash = user->usuarioAD.indexOf(u'\\');
+        if (slash < 0 || !domainCheck || password.isEmpty())
+            return;
+        authenticated = domainCheck(user->usuarioAD.left(slash), user->usuarioAD.mid(slash + 1).left(100), password);
+    };
+    const CheckVariant variant = path == LoginPath::Enter ? CheckVariant::Enter : path == LoginPath::Logar ? CheckVariant::Logar : CheckVariant::PanelKey;
+    if (path == LoginPath::Enter)
+        domain();
+    if (!expiryAndWindow(*user, variant, serverNow))
+        return AttemptResult::EndProgram;
+    if (path == LoginPath::Logar)
+        domain();
+
+    if (!authenticated && password != user->senha)
+        return wrongPassword(*user) ? AttemptResult::EndProgram : AttemptResult::Stopped;
+    if (user->ativo == u"N") {
+        m_prompter.error(path == LoginPath::Logar ? QStringLiteral("Usuário Desativado. Você não tem mais acesso ao sistema.")
+                                                  : QStringLiteral("Usuário Desativado"));
+        return AttemptResult::Stopped;
+    }
+    if (user->ativo == u"B" && path != LoginPath::PanelKey) {
+        m_prompter.error(path == LoginPath::Logar ? QStringLiteral("Usuário Bloqueado. Você não tem mais acesso ao sistema#")
+                                                  : QStringLiteral("Usuário Bloqueado. Você não tem mais acesso ao sistema"));
+        return AttemptResult::Stopped;
+    }
+    // Enter confirms only the code as the user's own number (not "007", not a registration number).
+    if (path == LoginPath::Enter && codeField.trimmed() != QString::number(user->codigo))
+        return AttemptResult::Stopped;
+    return AttemptResult::Confirmed;
+}
+
 void LoginRules::startSession(const LoginUser& user, data::Session& session)
 {
     const data::ProcessValues& values = data::processValues();

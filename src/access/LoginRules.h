@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace data {
@@ -32,6 +33,19 @@ enum class CheckVariant {
     Logar,     // "Logar" clicked, and the fingerprint login
 };
 
+// The three ways of trying to log in; they differ in order, wording and strictness.
+enum class LoginPath { Enter, Logar, PanelKey };
+
+enum class AttemptResult {
+    Confirmed,    // the session may start
+    Stopped,      // the window stays open (a message was shown, or nothing to do yet)
+    FocusPassword,// nothing typed: the password field wants the focus
+    EndProgram,   // refused for good: the program ends
+};
+
+// Checks a domain account's password (domain, user, password); true when it binds.
+using DomainCheck = std::function<bool(const QString&, const QString&, const QString&)>;
+
 // The typed code as the login reads it: six characters keep their first five without
 // leading zeros; then one leading "0" goes.
 QString normaliseCode(const QString& typed);
@@ -53,6 +67,13 @@ public:
     // count is shown in every case.
     bool wrongPassword(const LoginUser& user);
     int wrongCount() const { return m_wrong; }
+
+    // One login attempt with what the window holds. A confirmed attempt does not write
+    // anything yet: the session starts with startSession. switchCompany tells whether the
+    // path switches the company record afterwards.
+    AttemptResult attempt(LoginPath path, const QString& codeField, const QString& password, bool codeFieldHasFocus,
+                          const QDateTime& serverNow, const DomainCheck& domainCheck, bool* switchCompany = nullptr,
+                          std::optional<LoginUser>* who = nullptr);
 
     // The session's start: the login-log row (its key as the server gave it) and the user
     // row's stamps. Fills the session.

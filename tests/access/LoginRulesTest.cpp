@@ -134,3 +134,53 @@ TEST_F(LoginRulesTest, EachSessionKeepsTheLogRowTheServerNumbered)
     EXPECT_EQ(testsupport::firstRow(tr, QStringLiteral("SELECT IPLOCAL, DATAENTRADA FROM USUARIOS WHERE CODIGO = 7")),
               (QVariantList{QStringLiteral("10.0.0.9"), QDateTime(QDate(2026, 12, 12), QTime(0, 0))}));
 }
+
+TEST_F(LoginRulesTest, AttemptsByPath)
+{
+    db::Transaction& tr = sgbd->transaction(data::Db::Fatura);
+    db::Statement::exec(tr, QStringLiteral("UPDATE USUARIOS SET USUARIOAD = 'HOSP\\ana' WHERE CODIGO = 7"));
+    db::Statement::exec(tr, QStringLiteral("INSERT INTO USUARIOS (CODIGO, A_NOME, APELIDO, A_CPF, DEPTO, SENHA, ATIVO, HORAINICIO, HORAFIM)"
+                                           " VALUES (9, 'Ze', 'ze', '0', 1, 'x', 'N', '2000-01-01 00:00', '2000-01-01 23:59')"));
+    tr.commitRetaining();
+    const DomainCheck domain = [](const QString& d, const QString& u, const QString& p) {
+        return d == u"HOSP" && u == u"ana" && p == u"senhaDaRede";
+    };
+    struct Case {
+        LoginPath path;
+        const char* code;
+        const char* password;
+        bool codeHasFocus;
+        AttemptResult result;
+        QStringList shown;
+    };
+    const QStringList none;
+    const Case cases[] = {
+        {LoginPath::Enter, "007", "Segredo1", false, AttemptResult::Stopped, none}, // found, not confirmed
+        {LoginPath::Logar, "007", "Segredo1", false, AttemptResult::Confirmed, none},
+        {LoginPath::Enter, "7", "Segredo1", false, AttemptResult::Confirmed, none},
+        {LoginPath::Enter, "4455", "Segredo1", false, AttemptResult::Stopped, none},
+        {LoginPath::Logar, "4455", "Segredo1", false, AttemptResult::Confirmed, none},
+        {LoginPath::Enter, "7", "  ", false, AttemptResult::Stopped, none},
+        {LoginPath::PanelKey, "7", "", false, AttemptResult::FocusPassword, none},
+        {LoginPath::Logar, "7", "", true, AttemptResult::FocusPassword, none},
+        {LoginPath::Logar, "7", "senhaDaRede", false, AttemptResult::Confirmed, none}, // the domain vouches
+        {LoginPath::PanelKey, "7", "senhaDaRede", false, AttemptResult::Stopped, {"Senha Invalida. restam 9 vezes"}}, // no domain here
+        {LoginPath::Logar, "9", "x", false, AttemptResult::Stopped, {"Usuário Desativado. Você não tem mais acesso ao sistema."}},
+        {LoginPath::Logar, "99", "x", false, AttemptResult::Stopped, {"Usuário não Encontrado!"}},
+    };
+    for (const Case& c : cases) {
+        prompter.clear();
+        LoginRules fresh(*sgbd, prompter, clock);
+        bool company = false;
+        EXPECT_EQ(fresh.attempt(c.path, QString::fromUtf8(c.code), QString::fromUtf8(c.password), c.codeHasFocus, clock.now(), domain, &company),
+                  c.result)
+            << c.code << " " << c.password;
+        EXPECT_EQ(prompter.texts(), c.shown) << c.code << " " << c.password;
+        EXPECT_EQ(company, c.path != LoginPath::Logar);
+    }
+    // Out of the window with Enter: the program ends.
+    clock.set(QDateTime(QDate(2026, 12, 12), QTime(19, 30)));
+    prompter.clear();
+    EXPECT_EQ(rules.attempt(LoginPath::Enter, QStringLiteral("7"), QStringLiteral("Segredo1"), false, clock.now(), domain), AttemptResult::EndProgram);
+    EXPECT_EQ(prompter.texts(), (QStringList{"Sua permissão de acesso terminou as 19:00:00. Qualquer dúvida: entre em contato com o TI"}));
+}
