@@ -9,7 +9,8 @@
 
 namespace acesso {
 
-TPrincipal::TPrincipal(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea), m_top(new QLabel), m_status(new QLabel)
+TPrincipal::TPrincipal(QWidget* parent)
+    : QMainWindow(parent), m_mdi(new QMdiArea), m_top(new QLabel), m_status(new QLabel), m_user(new QLabel)
 {
     setObjectName(QStringLiteral("TPrincipal"));
     auto* central = new QWidget(this);
@@ -39,6 +40,8 @@ TPrincipal::TPrincipal(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiAre
     });
 
     m_status->setObjectName(QStringLiteral("LabelStatus"));
+    m_user->setObjectName(QStringLiteral("LabelUsuario"));
+    statusBar()->addWidget(m_user);
     statusBar()->addPermanentWidget(m_status);
     setCompanyShortName(QString());
 }
@@ -47,6 +50,11 @@ void TPrincipal::setCompanyShortName(const QString& apelido)
 {
     m_top->setText(QStringLiteral("Sistema de Bensatônio ") + apelido);
     setWindowTitle(QStringLiteral("Sistema de Controle de Bensatônio - ") + apelido);
+}
+
+void TPrincipal::setUserText(const QString& text)
+{
+    m_user->setText(text);
 }
 
 void TPrincipal::setLegalNotice(const QString& text)

@@ -23,6 +23,8 @@ public:
     void setCompanyShortName(const QString& apelido);
     // The maker's legal notice with the version, in the status bar.
     void setLegalNotice(const QString& text);
+    // The user in session ("code - name"), at the left of the status bar.
+    void setUserText(const QString& text);
     bool shortcutBarShown() const { return m_shortcutBarShown; }
 
 protected:
@@ -32,6 +34,7 @@ private:
     QMdiArea* m_mdi;
     QLabel* m_top;
     QLabel* m_status;
+    QLabel* m_user;
     std::function<bool()> m_closeHandler;
     std::function<void()> m_aboutHandler;
     bool m_shortcutBarShown = true;

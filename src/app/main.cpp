@@ -4,12 +4,16 @@
 #include "Maker.h"
 #include "ShellWindows.h"
 
+#include <access/FingerprintReader.h>
+#include <access/LoginRules.h>
 #include <access/TPrincipal.h>
+#include <access/TSenha.h>
 #include <data/Clock.h>
 #include <data/ErrorHandler.h>
 #include <data/ProcessValues.h>
 #include <data/Session.h>
 #include <data/Sgbd.h>
+#include <data/TDados.h>
 #include <db/Statement.h>
 #include <ui/MessageBoxPrompter.h>
 
@@ -67,6 +71,7 @@ int main(int argc, char* argv[])
         about->exec();
     });
 
+    data::TDados dados(sgbd, prompter, session);
     try {
         data::loadModuleParameters(sgbd, values);
         db::Statement st(sgbd.transaction(data::Db::Fatura), QStringLiteral("SELECT APELIDO FROM EMPRESAS WHERE CODIGO = 1"));
@@ -74,14 +79,40 @@ int main(int argc, char* argv[])
         if (st.fetch())
             principal.setCompanyShortName(st.asString(0));
         st.close();
-        // The login window arrives with the access module; the schema statements run as after a login.
-        app::updateAssetSchema(sgbd, updateArgument);
+        dados.loadColours();
     } catch (const std::exception& e) {
         errors.ControleDeErroException(e);
         if (sgbd.terminated())
             return 1;
     }
+    const std::unique_ptr<acesso::FingerprintReader> reader = acesso::createFingerprintReader();
     splash.close();
     principal.showMaximized();
+
+    // The login runs once the main window is up; a cancelled login ends the program.
+    QTimer::singleShot(0, &principal, [&] {
+        acesso::TSenha login(sgbd, prompter, data::Clock::current(), *reader, {}, [&] { return dados.sql().HoraServidor(); }, &principal);
+        login.prefill(sgbd.userIni(), qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")));
+        if (login.exec() != QDialog::Accepted || !login.user()) {
+            QCoreApplication::exit(login.endProgram() ? 1 : 0);
+            return;
+        }
+        app::updateAssetSchema(sgbd, updateArgument);
+        acesso::LoginRules(sgbd, prompter, data::Clock::current()).startSession(*login.user(), session);
+        if (login.switchCompany()) {
+            const QString company = dados.ConfigUsuario(QStringLiteral("CodEmpresaRel"), QString());
+            if (!company.isEmpty())
+                dados.MudaEmpresa(company.toInt());
+        }
+        QString logMarcacao;
+        if (dados.ParametroModulo(QStringLiteral("LogMarcacao"), logMarcacao) && logMarcacao == u"S") {
+            db::Statement context(sgbd.transaction(data::Db::Fatura),
+                                  QStringLiteral("select RDB$SET_CONTEXT('USER_SESSION', 'USUARIO', :CODIGO) from rdb$database"));
+            context.setParam(QStringLiteral("CODIGO"), QString::number(session.userCode));
+            context.open();
+            context.fetch();
+        }
+        principal.setUserText(QStringLiteral("%1 - %2").arg(session.userCode).arg(session.userName));
+    });
     return app::Application::exec();
 }
