@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ModuleAccess.h"
+
+#include <QKeySequence>
 #include <QMainWindow>
 #include <functional>
+#include <map>
 
 class QLabel;
 class QMdiArea;
@@ -13,7 +17,28 @@ namespace acesso {
 class TPrincipal : public QMainWindow {
     Q_OBJECT
 public:
+    // A menu command that opens a module window.
+    struct ModuleCommand {
+        QString menu;     // top-level menu caption, "&Cadastros"
+        QString submenu;  // "" or the entry's sub-menu caption ("Agrupamento")
+        QString caption;  // "&Setores"
+        QKeySequence shortcut;
+        MenuPosition position;
+        QString kind = QStringLiteral("F");
+        QString objectName; // of the window, to find it again
+        // Creates the window; it asks the provider for the user's rights when it needs them.
+        std::function<QWidget*(std::function<records::Rights()>)> create;
+    };
+
     explicit TPrincipal(QWidget* parent = nullptr);
+
+    void setModuleAccess(ModuleAccess* access) { m_access = access; }
+    void addModuleCommand(const ModuleCommand& command);
+    // configuraperfil: opens the commands the user may use (every one for the administrator).
+    void enableCommands(bool all, const std::vector<MenuPosition>& positions);
+    QAction* command(const QString& caption) const;
+    // AbrirForm: the module window of that name, created on first use and reused after.
+    QWidget* AbrirForm(const QString& objectName, const std::function<QWidget*()>& create);
 
     QMdiArea* mdiArea() const { return m_mdi; }
     // Decides whether the window may close (the exit question and the logout writes).
@@ -31,7 +56,12 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    QMenu* menu(const QString& title);
+
     QMdiArea* m_mdi;
+    ModuleAccess* m_access = nullptr;
+    std::vector<std::pair<MenuPosition, QAction*>> m_commands;
+    std::map<QString, QMenu*> m_menus;
     QLabel* m_top;
     QLabel* m_status;
     QLabel* m_user;

@@ -2,10 +2,12 @@
 #include "Application.h"
 #include "ExitSequence.h"
 #include "Maker.h"
+#include "ModuleCommands.h"
 #include "ShellWindows.h"
 
 #include <access/FingerprintReader.h>
 #include <access/LoginRules.h>
+#include <access/ModuleAccess.h>
 #include <access/TPrincipal.h>
 #include <access/TSenha.h>
 #include <data/Clock.h>
@@ -86,6 +88,9 @@ int main(int argc, char* argv[])
             return 1;
     }
     const std::unique_ptr<acesso::FingerprintReader> reader = acesso::createFingerprintReader();
+    acesso::ModuleAccess access(sgbd, session);
+    principal.setModuleAccess(&access);
+    app::addModuleCommands(principal, {sgbd, prompter, session, data::Clock::current(), options.exeDir, {}});
     splash.close();
     principal.showMaximized();
 
@@ -113,6 +118,7 @@ int main(int argc, char* argv[])
             context.fetch();
         }
         principal.setUserText(QStringLiteral("%1 - %2").arg(session.userCode).arg(session.userName));
+        principal.enableCommands(session.userCode == 1, access.enabledPositions());
     });
     return app::Application::exec();
 }

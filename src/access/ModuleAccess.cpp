@@ -1,0 +1,77 @@
+#include "ModuleAccess.h"
+
+#include <data/Session.h>
+#include <data/Sgbd.h>
+#include <data/TDados.h>
+#include <db/DbError.h>
+#include <db/Statement.h>
+
+namespace acesso {
+
+QString ModuleAccess::programName(const QString& caption)
+{
+    return data::LimpaTitulo(caption).trimmed().left(46);
+}
+
+records::Rights ModuleAccess::check(const QString& caption, MenuPosition position, const QString& kind)
+{
+    const QString program = programName(caption);
+    db::Transaction& tr = m_sgbd.transaction(data::Db::Fatura);
+    db::Statement known(tr, QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP WHERE UPPER(TRIM(PROGRAMA)) = UPPER(:P)"));
+    known.setParam(QStringLiteral("P"), program);
+    known.open();
+    known.fetch();
+    if (known.asInt64(0) == 0) {
+        try {
+            db::Statement::exec(tr,
+                                QStringLiteral("insert into PROGRAMASP (PROGRAMA, RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU)\n"
+                                               "values (:PROGRAMA, :RELATORIO, :MENUHORIZONTAL, :MENUVERTICAL, :SUBMENU)"),
+                                {{QStringLiteral("PROGRAMA"), program},
+                                 {QStringLiteral("RELATORIO"), kind.left(1)},
+                                 {QStringLiteral("MENUHORIZONTAL"), position.menu},
+                                 {QStringLiteral("MENUVERTICAL"), position.entry},
+                                 {QStringLiteral("SUBMENU"), position.submenu}});
+            tr.commitRetaining();
+        } catch (const db::DbError&) {
+            // Another workstation registered it meanwhile: the registration is not ours to report.
+            tr.rollbackRetaining();
+        }
+    }
+    return rights(caption);
+}
+
+records::Rights ModuleAccess::rights(const QString& caption)
+{
+    if (m_session.userCode == 1)
+        return records::Rights::administrator();
+    const QString program = programName(caption);
+    db::Statement st(m_sgbd.transaction(data::Db::Fatura),
+                     QStringLiteral("SELECT INCLUIR, ALTERAR, EXCLUIR, IMPRIMIR FROM ACESSOSP WHERE OPERADOR = :OPERADOR AND TRIM(PROGRAMA) = :PROGRAMA"));
+    st.setParam(QStringLiteral("OPERADOR"), m_session.userCode);
+    st.setParam(QStringLiteral("PROGRAMA"), program);
+    st.open();
+    records::Rights r;
+    if (st.fetch()) {
+        r.incluir = st.asString(0) == u"S";
+        r.alterar = st.asString(1) == u"S";
+        r.excluir = st.asString(2) == u"S";
+        r.imprimir = st.asString(3) == u"S";
+    }
+    return r;
+}
+
+std::vector<MenuPosition> ModuleAccess::enabledPositions()
+{
+    db::Statement st(m_sgbd.transaction(data::Db::Fatura),
+                     QStringLiteral("SELECT P.MENUHORIZONTAL, P.MENUVERTICAL, P.SUBMENU FROM ACESSOSP A\n"
+                                    "JOIN PROGRAMASP P ON TRIM(P.PROGRAMA) = TRIM(A.PROGRAMA)\n"
+                                    "WHERE A.OPERADOR = :OPERADOR AND (P.RELATORIO IS NULL OR P.RELATORIO <> 'P')"));
+    st.setParam(QStringLiteral("OPERADOR"), m_session.userCode);
+    st.open();
+    std::vector<MenuPosition> out;
+    while (st.fetch())
+        out.push_back({static_cast<int>(st.asInt64(0)), static_cast<int>(st.asInt64(1)), st.isNull(2) ? -1 : static_cast<int>(st.asInt64(2))});
+    return out;
+}
+
+} // namespace acesso

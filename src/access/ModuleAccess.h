@@ -1,0 +1,48 @@
+#pragma once
+
+#include <records/Rights.h>
+
+#include <QString>
+#include <tuple>
+#include <vector>
+
+namespace data {
+class TSGBD;
+struct Session;
+} // namespace data
+
+namespace acesso {
+
+// Where a command sits in the main menu, as PROGRAMASP records it.
+struct MenuPosition {
+    int menu = 0;
+    int entry = 0;
+    int submenu = -1;
+    friend bool operator==(const MenuPosition&, const MenuPosition&) = default;
+};
+
+// The module's permission model: programs registered on first use, and the user's rights
+// on each, read from his own row every time (nothing depends on a shared cursor).
+class ModuleAccess {
+public:
+    ModuleAccess(data::TSGBD& sgbd, const data::Session& session) : m_sgbd(sgbd), m_session(session) {}
+
+    // The program name a menu caption stands for: without its "&", trimmed, 46 characters.
+    static QString programName(const QString& caption);
+
+    // VerificaAcesso: registers the program when it is new (kind "F", "T", ...) and returns
+    // the user's rights on it (user 1: all; no row: none).
+    records::Rights check(const QString& caption, MenuPosition position, const QString& kind);
+    // The rights again, without registering (a window coming back to the front).
+    records::Rights rights(const QString& caption);
+
+    // configuraperfil: the menu positions the user's rights open (all for user 1 is the
+    // caller's business); "P" rows are not menu commands.
+    std::vector<MenuPosition> enabledPositions();
+
+private:
+    data::TSGBD& m_sgbd;
+    const data::Session& m_session;
+};
+
+} // namespace acesso
