@@ -1,22 +1,46 @@
 #include "ModuleCommands.h"
 
 #include <access/TPrincipal.h>
+#include <assets/IndexDescriptionForm.h>
+#include <assets/TCad_Computer.h>
+#include <assets/TCad_Grupo.h>
+#include <assets/TCad_Grupo1.h>
+#include <assets/TCad_Impressor.h>
+#include <assets/TCad_UFIR.h>
+#include <assets/TCad_UnidadeCNPJ.h>
 
 namespace app {
 
-void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores::Context& context)
+void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores::Context& context, data::TDados& dados)
 {
     using Command = acesso::TPrincipal::ModuleCommand;
-    auto with = [context](std::function<records::Rights()> rights) {
+    using Rights = std::function<records::Rights()>;
+    // Each window gets the context with its own rights provider.
+    auto with = [context](Rights rights) {
         assets::TCad_Setores::Context c = context;
         c.rights = std::move(rights);
         return c;
     };
-    principal.addModuleCommand(Command{QStringLiteral("&Cadastros"), {}, QStringLiteral("&Setores"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                                       {0, 2, -1}, QStringLiteral("F"), QStringLiteral("TCad_Setores"),
-                                       [with](std::function<records::Rights()> rights) -> QWidget* {
-                                           return assets::TCad_Setores::create(with(std::move(rights))).release();
-                                       }});
+    auto add = [&](const char* submenu, const char* caption, QKeySequence shortcut, acesso::MenuPosition position, const char* window,
+                   std::function<QWidget*(const assets::TCad_Setores::Context&)> make) {
+        principal.addModuleCommand(Command{QStringLiteral("&Cadastros"), QString::fromUtf8(submenu), QString::fromUtf8(caption), shortcut, position,
+                                           QStringLiteral("F"), QString::fromUtf8(window),
+                                           [with, make](Rights rights) { return make(with(std::move(rights))); }});
+    };
+    add("", "&Setores", QKeySequence(Qt::CTRL | Qt::Key_S), {0, 2, -1}, "TCad_Setores",
+        [](const auto& c) { return assets::TCad_Setores::create(c).release(); });
+    add("Agrupamento", "&Grupo Bensatonial", QKeySequence(Qt::CTRL | Qt::Key_R), {0, 3, 0}, "TCad_Grupo",
+        [&dados](const auto& c) { return assets::TCad_Grupo::create(c, dados).release(); });
+    add("Agrupamento", "Cadastr&o de Sub-Grupo", {}, {0, 3, 1}, "TCad_Grupo1", [](const auto& c) { return assets::TCad_Grupo1::create(c).release(); });
+    add("Agrupamento", "Cadastro de Recepiente", {}, {0, 3, 2}, "TCad_Recipiente",
+        [](const auto& c) { return assets::TCad_Recipiente::create(c).release(); });
+    add("Agrupamento", "Cadastro de Modelos Bensatoniais", {}, {0, 3, 3}, "TCad_ModeloBensat",
+        [](const auto& c) { return assets::TCad_ModeloBensat::create(c).release(); });
+    add("", "U&nidades", {}, {0, 4, -1}, "TCad_UnidadeCNPJ", [&dados](const auto& c) { return assets::TCad_UnidadeCNPJ::create(c, dados).release(); });
+    add("", "Cadastro de UFI&R", {}, {0, 5, -1}, "TCad_UFIR", [&dados](const auto& c) { return assets::TCad_UFIR::create(c, dados).release(); });
+    add("Tabelas Auxiliares", "&Computadores", {}, {0, 8, 0}, "TCad_Computer", [](const auto& c) { return assets::TCad_Computer::create(c).release(); });
+    add("Tabelas Auxiliares", "&Impressoras", {}, {0, 8, 1}, "TCad_Impressor",
+        [](const auto& c) { return assets::TCad_Impressor::create(c).release(); });
 }
 
 } // namespace app

@@ -90,7 +90,7 @@ int main(int argc, char* argv[])
     const std::unique_ptr<acesso::FingerprintReader> reader = acesso::createFingerprintReader();
     acesso::ModuleAccess access(sgbd, session);
     principal.setModuleAccess(&access);
-    app::addModuleCommands(principal, {sgbd, prompter, session, data::Clock::current(), options.exeDir, {}});
+    app::addModuleCommands(principal, {sgbd, prompter, session, data::Clock::current(), options.exeDir, {}}, dados);
     splash.close();
     principal.showMaximized();
 

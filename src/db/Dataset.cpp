@@ -152,6 +152,13 @@ void Dataset::generateStatements(const QString& table, const QStringList& keyFie
 
 void Dataset::setRequired(const QString& field, const QString& displayName)
 {
+    // Windows sharing a dataset may each declare it; one entry per field.
+    for (auto& [name, display] : m_required) {
+        if (name.compare(field, Qt::CaseInsensitive) == 0) {
+            display = displayName;
+            return;
+        }
+    }
     m_required.append({field, displayName});
 }
 

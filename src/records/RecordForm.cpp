@@ -1,5 +1,7 @@
 #include "RecordForm.h"
 
+#include "GridEditing.h"
+
 #include <db/DatasetModel.h>
 #include <ui/GridLook.h>
 
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
@@ -56,16 +59,21 @@ RecordForm::RecordForm(RecordFormController& controller, const QString& caption,
     root->addWidget(dados);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("Grade"));
-    m_model = new db::DatasetModel(&controller.dataset(), this);
+    auto* model = new GridModel(&controller.dataset(), this);
+    m_model = model;
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->setWordWrap(false);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setItemDelegate(new ui::GridRowDelegate(data::CompanyColours(), m_grid));
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (current.isValid() && current.row() != m_controller.dataset().recNo())
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, model](const QModelIndex& current) {
+        // The row being inserted is not a stored record: standing on it posts nothing.
+        if (current.isValid() && !model->droppingInsertRow() && current.row() != model->insertRow()
+            && current.row() != m_controller.dataset().recNo())
             m_controller.dataset().setRecNo(current.row());
     });
     root->addWidget(m_grid, 1);
@@ -113,12 +121,24 @@ RecordForm::RecordForm(RecordFormController& controller, const QString& caption,
         if (m_description)
             m_description->setFocus();
     });
-    connect(&controller.dataset(), &db::Dataset::currentChanged, this, [this](int row) {
+    // The code shows the record on screen, the one being inserted included.
+    auto showCode = [this] {
         db::Dataset& ds = m_controller.dataset();
-        m_codigo->setText(ds.isActive() && !ds.isEmpty() ? ds.field(m_controller.config().keyField).asString() : QString());
-        if (row >= 0 && row < m_model->rowCount() && m_grid->currentIndex().row() != row)
-            m_grid->setCurrentIndex(m_model->index(row, 0));
+        const QString& key = m_controller.config().keyField;
+        const bool shown = ds.isActive() && (ds.isEditing() || !ds.isEmpty()) && ds.fieldIndex(key) >= 0;
+        m_codigo->setText(shown ? ds.field(key).asString() : QString());
+    };
+    connect(&controller.dataset(), &db::Dataset::currentChanged, this, [this, showCode, model](int row) {
+        showCode();
+        if (row >= 0 && row < m_model->rowCount() && row != model->insertRow() && m_grid->currentIndex().row() != row)
+            m_grid->setCurrentIndex(m_model->index(row, qMax(0, m_grid->currentIndex().column())));
     });
+    connect(&controller.dataset(), &db::Dataset::stateChanged, this, showCode);
+    connect(&controller.dataset(), &db::Dataset::fieldChanged, this, [this, showCode](int field) {
+        if (field == m_controller.dataset().fieldIndex(m_controller.config().keyField))
+            showCode();
+    });
+    showCode(); // a shared dataset may be open already
     new QShortcut(QKeySequence(Qt::Key_F6), this, [this] {
         if (m_controller.config().scheme == Scheme::SingleRecord && m_controller.dataset().state() == db::DatasetState::Browse)
             m_controller.goToCode();
@@ -133,6 +153,29 @@ RecordForm::RecordForm(RecordFormController& controller, const QString& caption,
 std::function<bool()> RecordForm::editGate()
 {
     return [this] { return m_controller.beginTyping(); };
+}
+
+QTabWidget* RecordForm::gridTabs()
+{
+    if (m_tabs)
+        return m_tabs;
+    auto* root = static_cast<QVBoxLayout*>(layout());
+    const int at = root->indexOf(m_grid);
+    root->removeWidget(m_grid);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("PageControl"));
+    m_tabs->addTab(m_grid, QStringLiteral("Listagem"));
+    root->insertWidget(at, m_tabs, 1);
+    return m_tabs;
+}
+
+void RecordForm::setGridEditable()
+{
+    GridActions actions;
+    actions.beginEdit = [this] { return m_controller.beginTyping(); };
+    actions.insert = [this] { m_controller.incluir(); };
+    actions.mayDelete = [this] { return m_controller.enabled().excluir; };
+    new GridEditing(m_grid, m_controller.dataset(), m_controller.prompter(), actions);
 }
 
 QPushButton* RecordForm::button(const QString& name, const QString& text, const QString& hint)
@@ -159,7 +202,7 @@ void RecordForm::apply()
 
 bool RecordForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && m_controller.config().enterMovesFocus) {
         auto* w = qobject_cast<QWidget*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
         if (w && isAncestorOf(w) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !qobject_cast<QPushButton*>(w)) {

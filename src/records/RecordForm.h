@@ -7,6 +7,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTableView;
 class QToolButton;
 class QVBoxLayout;
@@ -33,6 +34,10 @@ public:
     void setDescriptionControl(QWidget* w) { m_description = w; }
     // The gate data-aware controls ask before typing starts an edit.
     std::function<bool()> editGate();
+    // Puts the grid on a tab "Listagem" of a tab widget, for forms with more tabs.
+    QTabWidget* gridTabs();
+    // Makes the grid an editor of the records too, under the same rules as the buttons.
+    void setGridEditable();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,6 +54,7 @@ private:
     QTableView* m_grid;
     db::DatasetModel* m_model;
     QWidget* m_description = nullptr;
+    QTabWidget* m_tabs = nullptr;
     QPushButton* m_nav[4];
     QPushButton *m_incluir, *m_alterar, *m_excluir, *m_confirmar, *m_naoConfirmar;
 };

@@ -87,26 +87,43 @@ RecordFormController::RecordFormController(db::Dataset& dataset, FormConfig conf
     m_ds.setCommitAfterChange(true);
     connect(&m_ds, &db::Dataset::stateChanged, this, [this] { evaluate(); });
 
-    auto previousInsert = m_ds.hooks().afterInsert;
-    m_ds.hooks().afterInsert = [this, previousInsert](db::Dataset& d) {
-        if (!m_config.generator.isEmpty())
+    m_previousInsert = m_ds.hooks().afterInsert;
+    m_ds.hooks().afterInsert = [this](db::Dataset& d) {
+        if (!m_config.generator.isEmpty() && !m_config.keyOnPost)
             d.field(m_config.keyField).setValue(m_sql.ProximoCodigo(m_config.generator, m_config.database));
         if (m_config.audited) {
             d.field(QStringLiteral("USER1")).setValue(m_session.userCode);
             d.field(QStringLiteral("DATA1")).setValue(m_clock.now());
         }
-        if (previousInsert)
-            previousInsert(d);
+        if (m_previousInsert)
+            m_previousInsert(d);
     };
-    auto previousEdit = m_ds.hooks().afterEdit;
-    m_ds.hooks().afterEdit = [this, previousEdit](db::Dataset& d) {
+    m_previousEdit = m_ds.hooks().afterEdit;
+    m_ds.hooks().afterEdit = [this](db::Dataset& d) {
         if (m_config.audited) {
             d.field(QStringLiteral("USER2")).setValue(m_session.userCode);
             d.field(QStringLiteral("DATA2")).setValue(m_clock.now());
         }
-        if (previousEdit)
-            previousEdit(d);
+        if (m_previousEdit)
+            m_previousEdit(d);
     };
+    m_previousPost = m_ds.hooks().beforePost;
+    m_ds.hooks().beforePost = [this](db::Dataset& d) {
+        if (m_config.keyOnPost && d.state() == db::DatasetState::Insert && d.field(m_config.keyField).isNull()) {
+            // Taken (and the generator advanced) only now, so no two workstations share a number.
+            d.field(m_config.keyField)
+                .setValue(m_sgbd.connection(m_config.database).generatorValue(m_sgbd.transaction(m_config.database), m_config.generator, 1));
+        }
+        if (m_previousPost)
+            m_previousPost(d);
+    };
+}
+
+RecordFormController::~RecordFormController()
+{
+    m_ds.hooks().afterInsert = m_previousInsert;
+    m_ds.hooks().afterEdit = m_previousEdit;
+    m_ds.hooks().beforePost = m_previousPost;
 }
 
 void RecordFormController::setRightsProvider(std::function<Rights()> provider)
@@ -227,6 +244,12 @@ void RecordFormController::goToCode()
 {
     if (!m_config.goToCode)
         return;
+    if (m_config.goToValue) {
+        const QVariant wanted = m_config.goToValue();
+        if (!wanted.isNull() && m_ds.isActive())
+            m_ds.locate({m_config.keyField}, {wanted}); // no such row: the current one stays
+        return;
+    }
     QString answer;
     if (!m_prompter.input(QStringLiteral("Ir Para"), QStringLiteral("Codigo..."), answer) || answer.trimmed().isEmpty())
         return;

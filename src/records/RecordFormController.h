@@ -41,6 +41,10 @@ struct FormConfig {
     bool focusOnInsert = true;   // "Incluir" and "Alterar" move the focus to the description
     bool focusOnEdit = true;
     bool audited = false;        // USER1/DATA1 on insert, USER2/DATA2 on edit
+    bool keyOnPost = false;      // no forecast: a new record posted without a key takes the generator's next value
+    bool enterMovesFocus = true; // Enter moves to the next control, as Tab does
+    // Where the go-to takes its value instead of the "Ir Para" box (a null value: nothing to look for).
+    std::function<QVariant()> goToValue;
 };
 
 // What the form's buttons and state label show.
@@ -77,8 +81,11 @@ class RecordFormController : public QObject {
 public:
     RecordFormController(db::Dataset& dataset, FormConfig config, data::TSGBD& sgbd, data::Prompter& prompter,
                          const data::Session& session, const data::Clock& clock, QObject* parent = nullptr);
+    // Gives the dataset back its own handlers: a shared dataset outlives its windows.
+    ~RecordFormController() override;
 
     db::Dataset& dataset() const { return m_ds; }
+    data::Prompter& prompter() const { return m_prompter; }
     const FormConfig& config() const { return m_config; }
 
     // The rights come from the user's own row, read when the form opens and on activation.
@@ -126,6 +133,7 @@ private:
     std::function<Rights()> m_rightsProvider;
     Rights m_rights;
     Enabled m_enabled;
+    db::DatasetHooks::Handler m_previousInsert, m_previousEdit, m_previousPost;
 };
 
 } // namespace records

@@ -1,4 +1,5 @@
 #include "support/SuiteFixture.h"
+#include "support/Typing.h"
 
 #include <access/FingerprintReader.h>
 #include <access/TSenha.h>
@@ -21,13 +22,7 @@ protected:
         db::Statement::exec(sgbd->transaction(data::Db::Fatura), QStringLiteral("UPDATE USUARIOS SET SENHA = 'Adm1nistra' WHERE CODIGO = 1"));
     }
 
-    static void type(QWidget* w, const QString& text)
-    {
-        for (QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-        }
-    }
+    static void type(QWidget* w, const QString& text) { testsupport::typeText(w, text); }
 
     data::FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 0))};
     acesso::NoFingerprintReader reader;

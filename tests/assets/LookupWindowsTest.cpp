@@ -1,4 +1,5 @@
 #include "support/SuiteFixture.h"
+#include "support/Typing.h"
 
 #include <assets/TCad_Setores.h>
 #include <data/Clock.h>
@@ -38,14 +39,7 @@ protected:
         return testsupport::firstRow(tr, sql);
     }
 
-    // Types like a keyboard, accents included (QTest's key clicks take ASCII only).
-    static void type(QWidget* w, const QString& text)
-    {
-        for (QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-        }
-    }
+    static void type(QWidget* w, const QString& text) { testsupport::typeText(w, text); }
 
     static void showActive(QWidget* w)
     {

@@ -1,0 +1,245 @@
+#include "GridEditing.h"
+
+#include <data/Clock.h>
+#include <data/Prompter.h>
+#include <db/DbError.h>
+#include <db/Format.h>
+#include <ui/DbControls.h>
+#include <ui/EditMask.h>
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTableView>
+
+namespace records {
+
+namespace {
+
+const QString kDateMask = QStringLiteral("!99/99/0000;1;_");
+
+bool isDate(db::FieldType t)
+{
+    return t == db::FieldType::Date || t == db::FieldType::Timestamp;
+}
+
+bool isNumber(db::FieldType t)
+{
+    return t == db::FieldType::Numeric || t == db::FieldType::Float || t == db::FieldType::Double;
+}
+
+// The text a cell editor starts with: what the grid shows, without thousands separators
+// and with every decimal the value has.
+QString editText(const db::Column& c, const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (isDate(c.type))
+        return db::formatDate(c.type == db::FieldType::Date ? v.toDate() : v.toDateTime().date());
+    if (c.type == db::FieldType::Numeric)
+        return db::formatNumber(v.toDouble(), c.scale, false);
+    if (isNumber(c.type))
+        return QString::number(v.toDouble(), 'f', 10).remove(QRegularExpression(QStringLiteral("\\.?0+$"))).replace(u'.', u',');
+    QString s = v.toString();
+    if (c.type == db::FieldType::Char)
+        while (s.endsWith(u' '))
+            s.chop(1);
+    return s;
+}
+
+// The value a cell's text stores; an empty cell clears a field that is not text.
+QVariant cellValue(const db::Column& c, const QString& text)
+{
+    if (text.trimmed().isEmpty() && c.type != db::FieldType::Char && c.type != db::FieldType::VarChar)
+        return {};
+    if (isDate(c.type)) {
+        const QDate d = ui::DbDateEdit::parse(text, data::Clock::current().today().year());
+        if (!d.isValid())
+            throw db::UsageError(QStringLiteral("'%1' não é uma data válida").arg(text.trimmed()));
+        return c.type == db::FieldType::Date ? QVariant(d) : QVariant(QDateTime(d, QTime(0, 0)));
+    }
+    if (isNumber(c.type)) {
+        QString t = text.trimmed();
+        t.remove(u'.'); // thousands separators; the comma is the decimal one
+        return t;
+    }
+    return text;
+}
+
+class GridDelegate : public ui::GridRowDelegate {
+public:
+    GridDelegate(db::Dataset& ds, std::function<bool()> beginEdit, QObject* parent)
+        : GridRowDelegate(data::CompanyColours(), parent), m_ds(ds), m_beginEdit(std::move(beginEdit))
+    {
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const auto* model = dynamic_cast<const GridModel*>(index.model());
+        if (!model || model->fieldOfColumn(index.column()) < 0 || !m_ds.isActive())
+            return nullptr;
+        if (index.row() != model->insertRow() && index.row() != m_ds.recNo())
+            m_ds.setRecNo(index.row());
+        if (!m_beginEdit || !m_beginEdit())
+            return nullptr;
+        auto* editor = new QLineEdit(parent);
+        if (isDate(m_ds.column(model->fieldOfColumn(index.column())).type))
+            editor->setInputMask(ui::EditMask::parse(kDateMask).qtInputMask());
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* line = static_cast<QLineEdit*>(editor);
+        const auto* model = dynamic_cast<const GridModel*>(index.model());
+        const int f = model->fieldOfColumn(index.column());
+        const QString text = editText(m_ds.column(f), m_ds.isEditing() ? m_ds.field(f).value() : QVariant());
+        line->setText(text);
+        line->setProperty("initialText", line->displayText());
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        auto* line = static_cast<QLineEdit*>(editor);
+        const auto* model = dynamic_cast<const GridModel*>(index.model());
+        // Opening and leaving a cell changes nothing.
+        if (!m_ds.isEditing() || line->displayText() == line->property("initialText").toString())
+            return;
+        const int f = model->fieldOfColumn(index.column());
+        const db::Column& c = m_ds.column(f);
+        const QString text = isDate(c.type) ? ui::EditMask::parse(kDateMask).store(line->displayText()) : line->text();
+        m_ds.field(f).setValue(cellValue(c, text));
+    }
+
+private:
+    db::Dataset& m_ds;
+    std::function<bool()> m_beginEdit;
+};
+
+} // namespace
+
+GridModel::GridModel(db::Dataset* dataset, QObject* parent) : DatasetModel(dataset, parent)
+{
+    // The base model resets first; the row being inserted goes with the reset.
+    connect(dataset, &db::Dataset::aboutToReset, this, [this] { m_insertRow = false; });
+    connect(dataset, &db::Dataset::stateChanged, this, [this](db::DatasetState state) {
+        const bool inserting = state == db::DatasetState::Insert;
+        if (inserting == m_insertRow)
+            return;
+        // Posting announces the stored row after this, so the base count is still the old one.
+        const int row = DatasetModel::rowCount();
+        if (inserting) {
+            beginInsertRows({}, row, row);
+            m_insertRow = true;
+            endInsertRows();
+        } else {
+            m_dropping = true;
+            beginRemoveRows({}, row, row);
+            m_insertRow = false;
+            endRemoveRows();
+            m_dropping = false;
+        }
+    });
+    connect(dataset, &db::Dataset::fieldChanged, this, [this] {
+        if (m_insertRow)
+            emit dataChanged(index(insertRow(), 0), index(insertRow(), columnCount() - 1));
+    });
+}
+
+int GridModel::fieldOfColumn(int column) const
+{
+    if (column < 0 || column >= columnCount() || !dataset())
+        return -1;
+    return dataset()->fieldIndex(columnSpec(column).field);
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : DatasetModel::rowCount() + (m_insertRow ? 1 : 0);
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() != insertRow() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return DatasetModel::data(index, role);
+    const int f = fieldOfColumn(index.column());
+    if (f < 0)
+        return {};
+    const QVariant v = dataset()->field(f).value();
+    if (role == Qt::EditRole)
+        return v;
+    const ColumnSpec& spec = columnSpec(index.column());
+    return display(dataset()->column(f), v, spec.decimals, spec.thousands);
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const
+{
+    // The record being inserted goes where it was started: rows read meanwhile would push it down.
+    return !m_insertRow && DatasetModel::canFetchMore(parent);
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.row() != insertRow())
+        return DatasetModel::setData(index, value, role);
+    const int f = fieldOfColumn(index.column());
+    if (role != Qt::EditRole || f < 0)
+        return false;
+    dataset()->field(f).setValue(value);
+    return true;
+}
+
+GridEditing::GridEditing(QTableView* grid, db::Dataset& dataset, data::Prompter& prompter, GridActions actions)
+    : QObject(grid), m_grid(grid), m_ds(dataset), m_prompter(prompter), m_actions(std::move(actions))
+{
+    grid->setItemDelegate(new GridDelegate(dataset, m_actions.beginEdit, grid));
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->installEventFilter(this);
+}
+
+bool GridEditing::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_grid || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* model = dynamic_cast<GridModel*>(m_grid->model());
+    if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+        if (m_actions.insert)
+            m_actions.insert();
+        if (model && model->insertRow() >= 0)
+            m_grid->setCurrentIndex(model->index(model->insertRow(), qMax(0, m_grid->currentIndex().column())));
+        return true;
+    }
+    if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier)) {
+        if (m_ds.state() == db::DatasetState::Insert) {
+            m_ds.cancel();
+        } else if (m_ds.isActive() && !m_ds.isEmpty() && m_actions.mayDelete && m_actions.mayDelete()
+                   && m_prompter.confirm(deleteQuestion())) {
+            m_ds.deleteRecord();
+        }
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && m_ds.isEditing()) {
+        m_ds.cancel();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void followCurrentRow(QTableView* grid, GridModel* model, db::Dataset& dataset)
+{
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid, [model, &dataset](const QModelIndex& current) {
+        if (current.isValid() && !model->droppingInsertRow() && current.row() != model->insertRow() && dataset.isActive()
+            && current.row() != dataset.recNo())
+            dataset.setRecNo(current.row());
+    });
+    QObject::connect(&dataset, &db::Dataset::currentChanged, grid, [grid, model](int row) {
+        if (row >= 0 && row < model->rowCount() && row != model->insertRow() && grid->currentIndex().row() != row)
+            grid->setCurrentIndex(model->index(row, qMax(0, grid->currentIndex().column())));
+    });
+}
+
+} // namespace records
