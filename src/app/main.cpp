@@ -16,6 +16,7 @@
 #include <data/Session.h>
 #include <data/Sgbd.h>
 #include <data/TDados.h>
+#include <records/RecordForm.h>
 #include <db/Statement.h>
 #include <ui/MessageBoxPrompter.h>
 
@@ -82,6 +83,7 @@ int main(int argc, char* argv[])
             principal.setCompanyShortName(st.asString(0));
         st.close();
         dados.loadColours();
+        records::RecordForm::setCompanyColours(dados.colours());
     } catch (const std::exception& e) {
         errors.ControleDeErroException(e);
         if (sgbd.terminated())

@@ -23,6 +23,19 @@
 
 namespace records {
 
+namespace {
+data::CompanyColours& companyColours()
+{
+    static data::CompanyColours colours;
+    return colours;
+}
+} // namespace
+
+void RecordForm::setCompanyColours(const data::CompanyColours& colours)
+{
+    companyColours() = colours;
+}
+
 RecordForm::RecordForm(RecordFormController& controller, const QString& caption, const QString& exeDir, QWidget* parent)
     : QWidget(parent), m_controller(controller)
 {
@@ -69,7 +82,20 @@ RecordForm::RecordForm(RecordFormController& controller, const QString& caption,
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->setWordWrap(false);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setItemDelegate(new ui::GridRowDelegate(data::CompanyColours(), m_grid));
+    m_grid->setItemDelegate(new ui::PickListDelegate(companyColours(), m_grid));
+    // A title click reads the rows again in that column's order; a second click reverses it.
+    m_grid->horizontalHeader()->setSectionsClickable(true);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (m_controller.dataset().isEditing())
+            return;
+        QHeaderView* header = m_grid->horizontalHeader();
+        const Qt::SortOrder order = header->sortIndicatorSection() == column && header->sortIndicatorOrder() == Qt::AscendingOrder
+                                        ? Qt::DescendingOrder
+                                        : Qt::AscendingOrder;
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(column, order);
+        m_grid->model()->sort(column, order);
+    });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, model](const QModelIndex& current) {
         // The row being inserted is not a stored record: standing on it posts nothing.
         if (current.isValid() && !model->droppingInsertRow() && current.row() != model->insertRow()

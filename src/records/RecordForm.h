@@ -2,6 +2,8 @@
 
 #include "RecordFormController.h"
 
+#include <data/TDados.h>
+
 #include <QWidget>
 
 class QLabel;
@@ -25,6 +27,9 @@ class RecordForm : public QWidget {
     Q_OBJECT
 public:
     RecordForm(RecordFormController& controller, const QString& caption, const QString& exeDir, QWidget* parent = nullptr);
+
+    // The company's colours for every record window's grid (read at start-up).
+    static void setCompanyColours(const data::CompanyColours& colours);
 
     RecordFormController& controller() const { return m_controller; }
     QVBoxLayout* panelDados() const { return m_dados; }

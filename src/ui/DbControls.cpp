@@ -1,6 +1,7 @@
 #include "DbControls.h"
 
 #include "EditMask.h"
+#include "RtfText.h"
 
 #include <data/Clock.h>
 #include <data/ProcessValues.h>
@@ -262,7 +263,7 @@ void DbMemo::refresh()
     if (m_dirty && hasFocus())
         return;
     m_loading = true;
-    setPlainText(m_ds.isActive() && m_ds.fieldIndex(m_field) >= 0 ? m_ds.field(m_field).asString() : QString());
+    setPlainText(m_ds.isActive() && m_ds.fieldIndex(m_field) >= 0 ? toText(m_ds.field(m_field).asString()) : QString());
     setReadOnly(!m_ds.isEditing());
     m_dirty = false;
     m_loading = false;
@@ -286,9 +287,19 @@ void DbMemo::focusOutEvent(QFocusEvent* e)
 {
     if (m_dirty && m_ds.isEditing()) {
         m_dirty = false;
-        m_ds.field(m_field).setValue(toPlainText());
+        m_ds.field(m_field).setValue(fromText(toPlainText()));
     }
     QPlainTextEdit::focusOutEvent(e);
+}
+
+QString DbRichMemo::toText(const QString& stored) const
+{
+    return rtfToPlain(stored);
+}
+
+QString DbRichMemo::fromText(const QString& text) const
+{
+    return text.isEmpty() ? QString() : plainToRtf(text);
 }
 
 DbComboFixed::DbComboFixed(db::Dataset& dataset, const QString& field, const QList<std::pair<QString, QVariant>>& items, EditGate gate,

@@ -102,6 +102,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    virtual QString toText(const QString& stored) const { return stored; }
+    virtual QString fromText(const QString& text) const { return text; }
 
 private:
     db::Dataset& m_ds;
@@ -109,6 +111,17 @@ private:
     EditGate m_gate;
     bool m_dirty = false;
     bool m_loading = false;
+};
+
+// A formatted memo: the field holds RTF; the text is edited plain and written back as RTF.
+class DbRichMemo : public DbMemo {
+    Q_OBJECT
+public:
+    using DbMemo::DbMemo;
+
+protected:
+    QString toText(const QString& stored) const override;
+    QString fromText(const QString& text) const override;
 };
 
 // A drop-down with fixed items; the field stores the item's value (its text when none given).
