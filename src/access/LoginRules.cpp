@@ -196,4 +196,41 @@ void LoginRules::startSession(const LoginUser& user, data::Session& session)
     session.logIndex = index;
 }
 
+bool LoginRules::sessionReminders(int userCode)
+{
+    db::Transaction& tr = m_sgbd.transaction(data::Db::Fatura);
+    db::Statement me(tr, QStringLiteral("SELECT BARRAPROG, INFORME2, OBSERVACAO FROM USUARIOS WHERE CODIGO = :CODIGO"));
+    me.setParam(QStringLiteral("CODIGO"), userCode);
+    me.open();
+    if (!me.fetch())
+        return true;
+    const bool bar = me.asString(0) != u"N";
+    const bool birthdays = me.asString(1) == u"S";
+    const QString message = me.asString(2);
+    me.close();
+
+    if (birthdays) {
+        const QDate today = m_clock.today();
+        db::Statement st(tr, QStringLiteral("select Usuarios.A_NOME, Depto.NOME FROM USUARIOS\n"
+                                            "INNER JOIN DEPTO Depto ON (Depto.Depto=Usuarios.Depto )\n"
+                                            "WHERE extract(day from Usuarios.NASCIMENTO )=:DIA and extract(month from Usuarios.NASCIMENTO)=:MES"
+                                            " and Usuarios.ATIVO <> 'N'\n"
+                                            "ORDER BY Usuarios.A_NOME"));
+        st.setParam(QStringLiteral("DIA"), today.day());
+        st.setParam(QStringLiteral("MES"), today.month());
+        st.open();
+        QString list;
+        while (st.fetch())
+            list += st.asString(0) + QStringLiteral("\rDepartamento: ") + st.asString(1) + QStringLiteral("\r");
+        if (!list.isEmpty())
+            m_prompter.information(QStringLiteral("Lembrete! Aniversariantes na data de hoje!\rUsuários do Sistema:\r") + list);
+    }
+    if (!message.trimmed().isEmpty()) {
+        m_prompter.information(QStringLiteral("Mensagem ao Usuário\r\r") + message);
+        db::Statement::exec(tr, QStringLiteral("UPDATE USUARIOS SET OBSERVACAO = NULL WHERE CODIGO = :CODIGO"), {{QStringLiteral("CODIGO"), userCode}});
+        tr.commitRetaining();
+    }
+    return bar;
+}
+
 } // namespace acesso

@@ -79,6 +79,11 @@ public:
     // row's stamps. Fills the session.
     void startSession(const LoginUser& user, data::Session& session);
 
+    // The reminders of a session's start: today's birthdays (for users who asked for them),
+    // and the one-time message left on the user's row (cleared once shown). Returns whether
+    // the user keeps the shortcut bar (BARRAPROG is not "N").
+    bool sessionReminders(int userCode);
+
 private:
     data::TSGBD& m_sgbd;
     data::Prompter& m_prompter;

@@ -74,4 +74,29 @@ std::vector<MenuPosition> ModuleAccess::enabledPositions()
     return out;
 }
 
+QStringList ModuleAccess::mapMenu(const std::vector<std::pair<QString, MenuPosition>>& commands)
+{
+    db::Transaction& tr = m_sgbd.transaction(data::Db::Fatura);
+    db::Statement::exec(tr, QStringLiteral("DELETE FROM PROGRAMASP WHERE RELATORIO IS NULL OR RELATORIO <> 'P'"));
+    tr.commitRetaining();
+    QStringList failed;
+    db::Statement ins(tr, QStringLiteral("insert into PROGRAMASP (PROGRAMA, RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU)\n"
+                                         "values (:PROGRAMA, :RELATORIO, :MENUHORIZONTAL, :MENUVERTICAL, :SUBMENU)"));
+    for (const auto& [caption, position] : commands) {
+        ins.setParam(QStringLiteral("PROGRAMA"), data::LimpaTituloMenu(caption).left(46));
+        ins.setParam(QStringLiteral("RELATORIO"), position.submenu < 0 ? QVariant(QStringLiteral("F")) : QVariant());
+        ins.setParam(QStringLiteral("MENUHORIZONTAL"), position.menu);
+        ins.setParam(QStringLiteral("MENUVERTICAL"), position.entry);
+        ins.setParam(QStringLiteral("SUBMENU"), position.submenu);
+        try {
+            ins.execute();
+            tr.commitRetaining();
+        } catch (const db::DbError&) {
+            tr.rollbackRetaining();
+            failed << caption;
+        }
+    }
+    return failed;
+}
+
 } // namespace acesso

@@ -3,6 +3,7 @@
 #include <records/Rights.h>
 
 #include <QString>
+#include <QStringList>
 #include <tuple>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     // configuraperfil: the menu positions the user's rights open (all for user 1 is the
     // caller's business); "P" rows are not menu commands.
     std::vector<MenuPosition> enabledPositions();
+
+    // "Mapear Menu": the program table made again from the menu's commands; the rows marked
+    // "P" (not menu commands) stay. Returns the captions that could not be registered.
+    QStringList mapMenu(const std::vector<std::pair<QString, MenuPosition>>& commands);
 
 private:
     data::TSGBD& m_sgbd;

@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QToolBar>
+#include <data/Prompter.h>
+#include <records/RecordForm.h>
 #include <data/TDados.h>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -25,14 +28,41 @@ TPrincipal::TPrincipal(QWidget* parent)
     m_top->setFont(f);
     m_top->setContentsMargins(8, 4, 8, 4);
     layout->addWidget(m_top);
+    auto* home = new QLabel(QStringLiteral("<h2>Sistema de Controle Bensatonial</h2>"
+                                           "<p>Use o menu <b>Cadastros</b> ou a barra de atalhos para começar.</p>"),
+                            central);
+    home->setObjectName(QStringLiteral("PanelInicial"));
+    home->setAlignment(Qt::AlignCenter);
+    m_home = home;
+    layout->addWidget(m_home);
     m_mdi->setObjectName(QStringLiteral("AreaMdi"));
     layout->addWidget(m_mdi, 1);
+
+    m_shortcuts = addToolBar(QStringLiteral("Atalhos"));
+    m_shortcuts->setObjectName(QStringLiteral("BarraAtalho"));
+    m_shortcuts->setMovable(false);
+    QAction* homeButton = m_shortcuts->addAction(QStringLiteral("Tela Inicial"));
+    connect(homeButton, &QAction::triggered, this, [this] {
+        showHome(!m_home->isVisible() || m_mdi->subWindowList().isEmpty());
+        m_top->setText(QStringLiteral("Sistema de Bensatônio ") + m_apelido);
+    });
     setCentralWidget(central);
 
     // The menus in the module's order; a command joins its menu when its window exists.
     for (const char* title : {"&Cadastros", "&Relatórios", "&Utilitários"})
         menu(QString::fromUtf8(title))->menuAction()->setVisible(false);
     QMenu* utilities = menu(QStringLiteral("&Utilitários"));
+    m_toggleBar = utilities->addAction(QStringLiteral("&Exibir/Esconder Barra de Atalho"));
+    m_toggleBar->setCheckable(true);
+    m_toggleBar->setChecked(true);
+    connect(m_toggleBar, &QAction::toggled, this, &TPrincipal::setShortcutBarShown);
+    QAction* map = utilities->addAction(QStringLiteral("Mapear Menu"));
+    map->setObjectName(QStringLiteral("MapearMenu"));
+    connect(map, &QAction::triggered, this, &TPrincipal::mapearMenu);
+    QAction* info = utilities->addAction(QStringLiteral("Informações sobre campo"));
+    info->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
+    connect(info, &QAction::triggered, this, &TPrincipal::showFieldInformation);
+    utilities->addSeparator();
     QAction* quit = utilities->addAction(QStringLiteral("Sai&r"));
     quit->setObjectName(QStringLiteral("Sair"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
@@ -79,6 +109,13 @@ void TPrincipal::addModuleCommand(const ModuleCommand& c)
     action->setShortcut(c.shortcut);
     action->setEnabled(false); // until the session's rights open it
     m_commands.emplace_back(c.position, action);
+    m_mapped.emplace_back(c.caption, c.position);
+    if (!c.shortcutButton.isEmpty()) {
+        QAction* button = m_shortcuts->addAction(c.shortcutButton);
+        connect(action, &QAction::changed, button, [action, button] { button->setEnabled(action->isEnabled()); });
+        button->setEnabled(false);
+        connect(button, &QAction::triggered, action, &QAction::trigger);
+    }
     connect(action, &QAction::triggered, this, [this, c] {
         m_top->setText(data::LimpaTitulo(c.caption));
         if (m_access)
@@ -108,6 +145,7 @@ QAction* TPrincipal::command(const QString& caption) const
 
 QWidget* TPrincipal::AbrirForm(const QString& objectName, const std::function<QWidget*()>& create)
 {
+    showHome(false);
     for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
         if (sub->widget() && sub->widget()->objectName() == objectName) {
             sub->showMaximized();
@@ -122,8 +160,48 @@ QWidget* TPrincipal::AbrirForm(const QString& objectName, const std::function<QW
     return w;
 }
 
+void TPrincipal::showHome(bool shown)
+{
+    m_home->setVisible(shown);
+}
+
+bool TPrincipal::shortcutBarShown() const
+{
+    return m_toggleBar->isChecked();
+}
+
+void TPrincipal::setShortcutBarShown(bool shown)
+{
+    const QSignalBlocker quiet(m_toggleBar);
+    m_toggleBar->setChecked(shown);
+    m_shortcuts->setVisible(shown);
+    statusBar()->setVisible(shown);
+}
+
+void TPrincipal::mapearMenu()
+{
+    if (!m_prompter || !m_access || !m_prompter->confirm(QStringLiteral("Você gostaria realmente de Refazer o Menu?")))
+        return;
+    for (const QString& caption : m_access->mapMenu(m_mapped))
+        m_prompter->warning(QStringLiteral("Erro ao Criar acesso:") + caption);
+    enableCommands(true, {});
+    m_prompter->information(QStringLiteral("Menu Gerado com Sucesso!"));
+}
+
+void TPrincipal::showFieldInformation()
+{
+    QMdiSubWindow* front = m_mdi->activeSubWindow();
+    auto* form = front ? qobject_cast<records::RecordForm*>(front->widget()) : nullptr;
+    if (!form || !m_prompter)
+        return;
+    const QString text = form->fieldInformation(form->focusWidget());
+    if (!text.isEmpty())
+        m_prompter->information(text);
+}
+
 void TPrincipal::setCompanyShortName(const QString& apelido)
 {
+    m_apelido = apelido;
     m_top->setText(QStringLiteral("Sistema de Bensatônio ") + apelido);
     setWindowTitle(QStringLiteral("Sistema de Controle de Bensatônio - ") + apelido);
 }

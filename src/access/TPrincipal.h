@@ -10,6 +10,10 @@
 class QLabel;
 class QMdiArea;
 
+namespace data {
+class Prompter;
+}
+
 namespace acesso {
 
 // The main window: holds the module windows as MDI children. Its menus grow with the
@@ -28,11 +32,19 @@ public:
         QString objectName; // of the window, to find it again
         // Creates the window; it asks the provider for the user's rights when it needs them.
         std::function<QWidget*(std::function<records::Rights()>)> create;
+        QString shortcutButton; // text of its button on the shortcut bar; empty: none
     };
 
     explicit TPrincipal(QWidget* parent = nullptr);
 
     void setModuleAccess(ModuleAccess* access) { m_access = access; }
+    void setPrompter(data::Prompter* prompter) { m_prompter = prompter; }
+    // The shortcut bar (and the status bar with it), as the user's preference says.
+    void setShortcutBarShown(bool shown);
+    // "Mapear Menu": asks, then records every command of the menu as a program.
+    void mapearMenu();
+    // Ctrl+Alt+I: what field the focused control of the window in front shows.
+    void showFieldInformation();
     void addModuleCommand(const ModuleCommand& command);
     // configuraperfil: opens the commands the user may use (every one for the administrator).
     void enableCommands(bool all, const std::vector<MenuPosition>& positions);
@@ -50,24 +62,30 @@ public:
     void setLegalNotice(const QString& text);
     // The user in session ("code - name"), at the left of the status bar.
     void setUserText(const QString& text);
-    bool shortcutBarShown() const { return m_shortcutBarShown; }
+    bool shortcutBarShown() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
     QMenu* menu(const QString& title);
+    void showHome(bool shown);
 
     QMdiArea* m_mdi;
     ModuleAccess* m_access = nullptr;
+    data::Prompter* m_prompter = nullptr;
+    class QToolBar* m_shortcuts;
+    QWidget* m_home;
+    QAction* m_toggleBar;
+    std::vector<std::pair<QString, MenuPosition>> m_mapped;
     std::vector<std::pair<MenuPosition, QAction*>> m_commands;
     std::map<QString, QMenu*> m_menus;
     QLabel* m_top;
     QLabel* m_status;
     QLabel* m_user;
+    QString m_apelido;
     std::function<bool()> m_closeHandler;
     std::function<void()> m_aboutHandler;
-    bool m_shortcutBarShown = true;
 };
 
 } // namespace acesso

@@ -22,15 +22,15 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
         return c;
     };
     auto add = [&](const char* submenu, const char* caption, QKeySequence shortcut, acesso::MenuPosition position, const char* window,
-                   std::function<QWidget*(const assets::TCad_Setores::Context&)> make) {
+                   std::function<QWidget*(const assets::TCad_Setores::Context&)> make, const char* button = "") {
         principal.addModuleCommand(Command{QStringLiteral("&Cadastros"), QString::fromUtf8(submenu), QString::fromUtf8(caption), shortcut, position,
                                            QStringLiteral("F"), QString::fromUtf8(window),
-                                           [with, make](Rights rights) { return make(with(std::move(rights))); }});
+                                           [with, make](Rights rights) { return make(with(std::move(rights))); }, QString::fromUtf8(button)});
     };
     add("", "&Setores", QKeySequence(Qt::CTRL | Qt::Key_S), {0, 2, -1}, "TCad_Setores",
-        [](const auto& c) { return assets::TCad_Setores::create(c).release(); });
+        [](const auto& c) { return assets::TCad_Setores::create(c).release(); }, "Setores");
     add("Agrupamento", "&Grupo Bensatonial", QKeySequence(Qt::CTRL | Qt::Key_R), {0, 3, 0}, "TCad_Grupo",
-        [&dados](const auto& c) { return assets::TCad_Grupo::create(c, dados).release(); });
+        [&dados](const auto& c) { return assets::TCad_Grupo::create(c, dados).release(); }, "Grupos");
     add("Agrupamento", "Cadastr&o de Sub-Grupo", {}, {0, 3, 1}, "TCad_Grupo1", [](const auto& c) { return assets::TCad_Grupo1::create(c).release(); });
     add("Agrupamento", "Cadastro de Recepiente", {}, {0, 3, 2}, "TCad_Recipiente",
         [](const auto& c) { return assets::TCad_Recipiente::create(c).release(); });

@@ -92,6 +92,7 @@ int main(int argc, char* argv[])
     const std::unique_ptr<acesso::FingerprintReader> reader = acesso::createFingerprintReader();
     acesso::ModuleAccess access(sgbd, session);
     principal.setModuleAccess(&access);
+    principal.setPrompter(&prompter);
     app::addModuleCommands(principal, {sgbd, prompter, session, data::Clock::current(), options.exeDir, {}}, dados);
     splash.close();
     principal.showMaximized();
@@ -105,7 +106,8 @@ int main(int argc, char* argv[])
             return;
         }
         app::updateAssetSchema(sgbd, updateArgument);
-        acesso::LoginRules(sgbd, prompter, data::Clock::current()).startSession(*login.user(), session);
+        acesso::LoginRules rules(sgbd, prompter, data::Clock::current());
+        rules.startSession(*login.user(), session);
         if (login.switchCompany()) {
             const QString company = dados.ConfigUsuario(QStringLiteral("CodEmpresaRel"), QString());
             if (!company.isEmpty())
@@ -121,6 +123,7 @@ int main(int argc, char* argv[])
         }
         principal.setUserText(QStringLiteral("%1 - %2").arg(session.userCode).arg(session.userName));
         principal.enableCommands(session.userCode == 1, access.enabledPositions());
+        principal.setShortcutBarShown(rules.sessionReminders(session.userCode));
     });
     return app::Application::exec();
 }

@@ -162,6 +162,14 @@ void Dataset::setRequired(const QString& field, const QString& displayName)
     m_required.append({field, displayName});
 }
 
+bool Dataset::isRequired(const QString& field) const
+{
+    for (const auto& [name, display] : m_required)
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 void Dataset::setOrderBy(const QString& orderBy)
 {
     for (qsizetype i = 0; i < m_lines.size(); ++i) {

@@ -111,6 +111,7 @@ public:
     // A field that must have a value when posted; the message names it by its display name:
     // "Campo 'Descrição' deve possuir um valor".
     void setRequired(const QString& field, const QString& displayName);
+    bool isRequired(const QString& field) const;
     // Replaces the select's "ORDER BY" line (and an "ASC"/"DESC" line after it) or adds one.
     void setOrderBy(const QString& orderBy);
 

@@ -3,6 +3,7 @@
 #include "GridEditing.h"
 
 #include <db/DatasetModel.h>
+#include <ui/DbControls.h>
 #include <ui/GridLook.h>
 
 #include <QApplication>
@@ -174,6 +175,18 @@ RecordForm::RecordForm(RecordFormController& controller, const QString& caption,
     ui::CarregaBotoes(exeDir, glyphs);
     qApp->installEventFilter(this);
     apply();
+}
+
+QString RecordForm::fieldInformation(const QWidget* control) const
+{
+    const QString field = control ? control->property(ui::kFieldProperty).toString() : QString();
+    if (field.isEmpty())
+        return {};
+    const bool required = m_controller.dataset().isRequired(field);
+    const QString text = QStringLiteral("INFORMAÇÕES SOBRE O CAMPO\r\rNome do Campo:%1\rTabela:%2\r%3")
+                             .arg(field, m_controller.config().table,
+                                  required ? QStringLiteral("Campo Obrigatório") : QStringLiteral("Campo não Obrigatório"));
+    return text.toUpper();
 }
 
 std::function<bool()> RecordForm::editGate()

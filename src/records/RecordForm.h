@@ -37,6 +37,9 @@ public:
     db::DatasetModel* gridModel() const { return m_model; }
     // The control that "Incluir" and "Alterar" focus.
     void setDescriptionControl(QWidget* w) { m_description = w; }
+    // "Informações sobre campo": the field behind a control of this window, its table and
+    // whether it must be filled; empty when the control shows no field.
+    QString fieldInformation(const QWidget* control) const;
     // The gate data-aware controls ask before typing starts an edit.
     std::function<bool()> editGate();
     // Puts the grid on a tab "Listagem" of a tab widget, for forms with more tabs.

@@ -16,6 +16,8 @@
 
 namespace ui {
 
+const char* const kFieldProperty = "bensatField";
+
 namespace {
 
 QString plainText(const db::Field& f)
@@ -56,6 +58,7 @@ DbLineEdit::DbLineEdit(db::Dataset& dataset, const QString& field, EditGate gate
     : QLineEdit(parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
 {
     setObjectName(QStringLiteral("w_") + field);
+    setProperty(kFieldProperty, field);
     connect(&m_ds, &db::Dataset::currentChanged, this, &DbLineEdit::refresh);
     connect(&m_ds, &db::Dataset::stateChanged, this, &DbLineEdit::refresh);
     connect(&m_ds, &db::Dataset::resetDone, this, &DbLineEdit::refresh);
@@ -174,6 +177,7 @@ DbCheckBox::DbCheckBox(const QString& caption, db::Dataset& dataset, const QStri
     : QCheckBox(caption, parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
 {
     setObjectName(QStringLiteral("w_") + field);
+    setProperty(kFieldProperty, field);
     connect(&m_ds, &db::Dataset::currentChanged, this, &DbCheckBox::refresh);
     connect(&m_ds, &db::Dataset::resetDone, this, &DbCheckBox::refresh);
     connect(&m_ds, &db::Dataset::stateChanged, this, &DbCheckBox::refresh);
@@ -201,6 +205,7 @@ DbLookupCombo::DbLookupCombo(db::Dataset& dataset, const QString& field, db::Dat
     : QComboBox(parent), m_ds(dataset), m_field(field), m_lookup(lookup), m_keyField(keyField), m_listField(listField), m_gate(std::move(gate))
 {
     setObjectName(QStringLiteral("w_") + field);
+    setProperty(kFieldProperty, field);
     connect(&m_ds, &db::Dataset::currentChanged, this, &DbLookupCombo::refresh);
     connect(&m_ds, &db::Dataset::resetDone, this, &DbLookupCombo::refresh);
     connect(&m_ds, &db::Dataset::stateChanged, this, &DbLookupCombo::refresh);
@@ -248,6 +253,7 @@ DbMemo::DbMemo(db::Dataset& dataset, const QString& field, EditGate gate, QWidge
     : QPlainTextEdit(parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
 {
     setObjectName(QStringLiteral("w_") + field);
+    setProperty(kFieldProperty, field);
     connect(&m_ds, &db::Dataset::currentChanged, this, &DbMemo::refresh);
     connect(&m_ds, &db::Dataset::resetDone, this, &DbMemo::refresh);
     connect(&m_ds, &db::Dataset::stateChanged, this, &DbMemo::refresh);
@@ -307,6 +313,7 @@ DbComboFixed::DbComboFixed(db::Dataset& dataset, const QString& field, const QLi
     : QComboBox(parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
 {
     setObjectName(QStringLiteral("w_") + field);
+    setProperty(kFieldProperty, field);
     for (const auto& [text, value] : items)
         addItem(text, value.isValid() ? value : QVariant(text));
     connect(&m_ds, &db::Dataset::currentChanged, this, &DbComboFixed::refresh);
@@ -340,6 +347,7 @@ DbImage::DbImage(db::Dataset& dataset, const QString& field, EditGate gate, QWid
     : QLabel(parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
 {
     setObjectName(QStringLiteral("w_") + field);
+    setProperty(kFieldProperty, field);
     setAlignment(Qt::AlignCenter);
     setMinimumSize(80, 80);
     connect(&m_ds, &db::Dataset::currentChanged, this, &DbImage::refresh);

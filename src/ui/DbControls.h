@@ -11,6 +11,9 @@
 
 namespace ui {
 
+// The dynamic property every data-aware control carries: the name of its field.
+extern const char* const kFieldProperty;
+
 // Asks whether the user may start changing the record (the form's rule); true starts an edit.
 using EditGate = std::function<bool()>;
 

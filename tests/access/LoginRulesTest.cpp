@@ -184,3 +184,20 @@ TEST_F(LoginRulesTest, AttemptsByPath)
     EXPECT_EQ(rules.attempt(LoginPath::Enter, QStringLiteral("7"), QStringLiteral("Segredo1"), false, clock.now(), domain), AttemptResult::EndProgram);
     EXPECT_EQ(prompter.texts(), (QStringList{"Sua permissão de acesso terminou as 19:00:00. Qualquer dúvida: entre em contato com o TI"}));
 }
+
+TEST_F(LoginRulesTest, SessionRemindersBirthdaysAndTheOneTimeMessage)
+{
+    db::Transaction& tr = sgbd->transaction(data::Db::Fatura);
+    db::Statement::exec(tr, QStringLiteral("INSERT INTO DEPTO (DEPTO, NOME) VALUES (1, 'TI')"));
+    db::Statement::exec(tr, QStringLiteral("UPDATE USUARIOS SET INFORME2 = 'S', OBSERVACAO = 'Trocar a senha hoje', BARRAPROG = 'N' WHERE CODIGO = 7"));
+    db::Statement::exec(tr, QStringLiteral("UPDATE USUARIOS SET NASCIMENTO = '1990-12-12' WHERE CODIGO IN (7, 8)"));
+    tr.commitRetaining();
+    EXPECT_FALSE(rules.sessionReminders(7)); // no shortcut bar for this user
+    EXPECT_EQ(prompter.texts(), (QStringList{"Lembrete! Aniversariantes na data de hoje!\rUsuários do Sistema:\rAna\rDepartamento: TI\rRui\rDepartamento: TI\r",
+                                             "Mensagem ao Usuário\r\rTrocar a senha hoje"}));
+    prompter.clear();
+    db::Statement::exec(tr, QStringLiteral("UPDATE USUARIOS SET INFORME2 = 'N' WHERE CODIGO = 7"));
+    EXPECT_FALSE(rules.sessionReminders(7));
+    EXPECT_TRUE(prompter.texts().isEmpty()); // the message was shown once
+    EXPECT_TRUE(rules.sessionReminders(8));
+}

@@ -80,3 +80,32 @@ TEST_F(ModuleAccessTest, MenuCommandsOpenByRightsAndReuseTheirWindow)
     principal.enableCommands(true, {});
     EXPECT_TRUE(principal.command(QStringLiteral("&Grupo Bensatonial"))->isEnabled());
 }
+
+TEST_F(ModuleAccessTest, MapearMenuRebuildsTheProgramsButKeepsThePRows)
+{
+    db::Transaction& tr = sgbd->transaction(data::Db::Fatura);
+    db::Statement::exec(tr, QStringLiteral("INSERT INTO PROGRAMASP (PROGRAMA, RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU) VALUES ('Velho', 'F', 0, 9, -1)"));
+    db::Statement::exec(tr, QStringLiteral("INSERT INTO PROGRAMASP (PROGRAMA, RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU) VALUES ('Interno', 'P', 9, 9, -1)"));
+    tr.commitRetaining();
+    TPrincipal principal;
+    principal.setModuleAccess(&access);
+    principal.setPrompter(&prompter);
+    principal.addModuleCommand({QStringLiteral("&Cadastros"), {}, QStringLiteral("&Setores"), {}, {0, 2, -1}, QStringLiteral("F"),
+                                QStringLiteral("A"), [](auto) { return new QWidget; }, QStringLiteral("Setores")});
+    principal.addModuleCommand({QStringLiteral("&Cadastros"), QStringLiteral("Agrupamento"), QStringLiteral("Cadastr&o de Sub-Grupo"), {}, {0, 3, 1},
+                                QStringLiteral("F"), QStringLiteral("B"), [](auto) { return new QWidget; }});
+    prompter.answer(data::Button::No);
+    principal.mapearMenu();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP WHERE PROGRAMA = 'Velho'")), 1);
+    prompter.answer(data::Button::Yes);
+    principal.mapearMenu();
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Menu Gerado com Sucesso!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP WHERE PROGRAMA = 'Interno'")), 1);
+    EXPECT_EQ(testsupport::firstRow(tr, QStringLiteral("SELECT RELATORIO, SUBMENU FROM PROGRAMASP WHERE PROGRAMA = 'Cadastro de Sub-Grupo'")),
+              (QVariantList{QVariant(), 1}));
+    EXPECT_TRUE(principal.command(QStringLiteral("&Setores"))->isEnabled());
+
+    principal.setShortcutBarShown(false);
+    EXPECT_FALSE(principal.shortcutBarShown());
+}

@@ -140,3 +140,14 @@ TEST(StandardStatements, OfTheLookupTables)
         EXPECT_EQ(ds.refreshSql(), k.refreshSql);
     }
 }
+
+TEST_F(LookupWindowsTest, FieldInformationNamesTheFieldItsTableAndWhetherItIsRequired)
+{
+    auto form = assets::TCad_Setores::create({*sgbd, prompter, session, data::Clock::current(), exeDir.path(), {}});
+    auto* nome = child<QLineEdit>(form.get(), "w_Nome");
+    EXPECT_EQ(form->fieldInformation(nome),
+              QStringLiteral("INFORMAÇÕES SOBRE O CAMPO\r\rNOME DO CAMPO:DESCRICAO\rTABELA:SETOR\rCAMPO NÃO OBRIGATÓRIO"));
+    form->controller().dataset().setRequired(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
+    EXPECT_TRUE(form->fieldInformation(nome).endsWith(QStringLiteral("CAMPO OBRIGATÓRIO")));
+    EXPECT_EQ(form->fieldInformation(child<QPushButton>(form.get(), "Incluir")), QString());
+}
