@@ -62,6 +62,18 @@ RecordForm::RecordForm(RecordFormController& controller, const QString& caption,
     goTo->setToolTip(single ? QStringLiteral("Busca pelo Código") : QStringLiteral("Vai para o Registro..."));
     connect(goTo, &QToolButton::clicked, this, [this] { m_controller.goToCode(); });
     topLayout->addWidget(goTo);
+    if (controller.config().auditButton) {
+        auto* audit = new QToolButton(topo);
+        audit->setObjectName(QStringLiteral("BotaoAuditoria"));
+        audit->setText(QStringLiteral("?"));
+        audit->setToolTip(QStringLiteral("Auditória - F12"));
+        connect(audit, &QToolButton::clicked, this, [this] { m_controller.showAssetAudit(); });
+        topLayout->addWidget(audit);
+        new QShortcut(QKeySequence(Qt::Key_F12), this, [this] {
+            if (m_controller.dataset().state() == db::DatasetState::Browse && !m_controller.dataset().isEmpty())
+                m_controller.showAssetAudit();
+        });
+    }
     topLayout->addStretch();
     root->addWidget(topo);
 

@@ -41,6 +41,7 @@ struct FormConfig {
     bool focusOnInsert = true;   // "Incluir" and "Alterar" move the focus to the description
     bool focusOnEdit = true;
     bool audited = false;        // USER1/DATA1 on insert, USER2/DATA2 on edit
+    bool auditButton = false;    // the top bar's audit button (F12) shows the record's authors
     bool keyOnPost = false;      // no forecast: a new record posted without a key takes the generator's next value
     bool enterMovesFocus = true; // Enter moves to the next control, as Tab does
     // Where the go-to takes its value instead of the "Ir Para" box (a null value: nothing to look for).
