@@ -5,6 +5,7 @@
 #include "ModuleCommands.h"
 #include "ShellWindows.h"
 
+#include <access/DomainCheck.h>
 #include <access/FingerprintReader.h>
 #include <access/LoginRules.h>
 #include <access/ModuleAccess.h>
@@ -12,6 +13,7 @@
 #include <access/TSenha.h>
 #include <data/Clock.h>
 #include <data/ErrorHandler.h>
+#include <data/IniFile.h>
 #include <data/ProcessValues.h>
 #include <data/Session.h>
 #include <data/Sgbd.h>
@@ -20,6 +22,7 @@
 #include <db/Statement.h>
 #include <ui/MessageBoxPrompter.h>
 
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -99,7 +102,12 @@ int main(int argc, char* argv[])
 
     // The login runs once the main window is up; a cancelled login ends the program.
     QTimer::singleShot(0, &principal, [&] {
-        acesso::TSenha login(sgbd, prompter, data::Clock::current(), *reader, {}, [&] { return dados.sql().HoraServidor(); }, &principal);
+        const acesso::DirectorySettings directory =
+            acesso::DirectorySettings::fromConfig(data::IniFile(QDir(options.exeDir).filePath(QStringLiteral("config.ini"))));
+        const acesso::DomainCheck domainCheck = [directory](const QString& domain, const QString& user, const QString& password) {
+            return acesso::ValidaUsuarioDominio(directory, domain, user, password);
+        };
+        acesso::TSenha login(sgbd, prompter, data::Clock::current(), *reader, domainCheck, [&] { return dados.sql().HoraServidor(); }, &principal);
         login.prefill(sgbd.userIni(), qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")));
         if (login.exec() != QDialog::Accepted || !login.user()) {
             QCoreApplication::exit(login.endProgram() ? 1 : 0);
