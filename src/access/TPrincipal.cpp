@@ -68,6 +68,8 @@ TPrincipal::TPrincipal(QWidget* parent)
     connect(quit, &QAction::triggered, this, &QWidget::close);
     utilities->menuAction()->setVisible(true);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Ajuda"));
+    QAction* contents = help->addAction(QStringLiteral("&Ajuda sobre Bensatônio"));
+    connect(contents, &QAction::triggered, this, [this] { showHelp(0); });
     QAction* about = help->addAction(QStringLiteral("&Sobre..."));
     about->setObjectName(QStringLiteral("Sobre"));
     connect(about, &QAction::triggered, this, [this] {
@@ -186,6 +188,34 @@ void TPrincipal::mapearMenu()
         m_prompter->warning(QStringLiteral("Erro ao Criar acesso:") + caption);
     enableCommands(true, {});
     m_prompter->information(QStringLiteral("Menu Gerado com Sucesso!"));
+}
+
+bool TPrincipal::openStartScreen(const QString& tela)
+{
+    if (tela.isEmpty())
+        return false;
+    const QKeySequence wanted(QStringLiteral("Ctrl+") + tela.left(1).toUpper());
+    for (const auto& [position, action] : m_commands) {
+        if (action->shortcut() == wanted && action->isEnabled()) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TPrincipal::setHelp(const QString& address, std::function<void(const QUrl&)> open)
+{
+    m_helpAddress = address;
+    m_openHelp = std::move(open);
+}
+
+void TPrincipal::showHelp(int topic)
+{
+    if (!m_openHelp || m_helpAddress.isEmpty())
+        return;
+    // Topic 0 is the contents; the others are pages of the help site.
+    m_openHelp(QUrl(topic == 0 ? m_helpAddress : m_helpAddress + QStringLiteral("/relatorio.asp?INDICE=") + QString::number(topic)));
 }
 
 void TPrincipal::showFieldInformation()

@@ -3,6 +3,7 @@
 #include "ModuleAccess.h"
 
 #include <QKeySequence>
+#include <QUrl>
 #include <QMainWindow>
 #include <functional>
 #include <map>
@@ -45,6 +46,12 @@ public:
     void mapearMenu();
     // Ctrl+Alt+I: what field the focused control of the window in front shows.
     void showFieldInformation();
+    // The start screen a workstation asked for ([main] tela of user.ini): runs the command
+    // whose shortcut is Ctrl + that letter. False when no enabled command has it.
+    bool openStartScreen(const QString& tela);
+    // Online help: the help pages' address (topic numbers go after it) and who opens it.
+    void setHelp(const QString& address, std::function<void(const QUrl&)> open);
+    void showHelp(int topic);
     void addModuleCommand(const ModuleCommand& command);
     // configuraperfil: opens the commands the user may use (every one for the administrator).
     void enableCommands(bool all, const std::vector<MenuPosition>& positions);
@@ -78,6 +85,8 @@ private:
     QWidget* m_home;
     QAction* m_toggleBar;
     std::vector<std::pair<QString, MenuPosition>> m_mapped;
+    QString m_helpAddress;
+    std::function<void(const QUrl&)> m_openHelp;
     std::vector<std::pair<MenuPosition, QAction*>> m_commands;
     std::map<QString, QMenu*> m_menus;
     QLabel* m_top;

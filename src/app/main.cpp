@@ -22,6 +22,7 @@
 #include <db/Statement.h>
 #include <ui/MessageBoxPrompter.h>
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -96,6 +97,11 @@ int main(int argc, char* argv[])
     acesso::ModuleAccess access(sgbd, session);
     principal.setModuleAccess(&access);
     principal.setPrompter(&prompter);
+    {
+        const data::IniFile config(QDir(options.exeDir).filePath(QStringLiteral("config.ini")));
+        principal.setHelp(config.value(QStringLiteral("ajuda"), QStringLiteral("endereco"), QStringLiteral("https://bensatonio.example.org/ajuda")),
+                          [](const QUrl& url) { QDesktopServices::openUrl(url); });
+    }
     app::addModuleCommands(principal, {sgbd, prompter, session, data::Clock::current(), options.exeDir, {}}, dados);
     splash.close();
     principal.showMaximized();
@@ -132,6 +138,7 @@ int main(int argc, char* argv[])
         principal.setUserText(QStringLiteral("%1 - %2").arg(session.userCode).arg(session.userName));
         principal.enableCommands(session.userCode == 1, access.enabledPositions());
         principal.setShortcutBarShown(rules.sessionReminders(session.userCode));
+        principal.openStartScreen(sgbd.userIni().value(QStringLiteral("main"), QStringLiteral("tela")));
     });
     return app::Application::exec();
 }

@@ -109,3 +109,22 @@ TEST_F(ModuleAccessTest, MapearMenuRebuildsTheProgramsButKeepsThePRows)
     principal.setShortcutBarShown(false);
     EXPECT_FALSE(principal.shortcutBarShown());
 }
+
+TEST_F(ModuleAccessTest, StartScreenAndHelpPages)
+{
+    TPrincipal principal;
+    int opened = 0;
+    principal.addModuleCommand({QStringLiteral("&Cadastros"), {}, QStringLiteral("&Setores"), QKeySequence(Qt::CTRL | Qt::Key_S), {0, 2, -1},
+                                QStringLiteral("F"), QStringLiteral("A"), [&](auto) { ++opened; return new QWidget; }});
+    EXPECT_FALSE(principal.openStartScreen(QStringLiteral("S"))); // not enabled yet
+    principal.enableCommands(true, {});
+    EXPECT_FALSE(principal.openStartScreen(QStringLiteral("P")));
+    EXPECT_TRUE(principal.openStartScreen(QStringLiteral("s")));
+    EXPECT_EQ(opened, 1);
+
+    QList<QUrl> urls;
+    principal.setHelp(QStringLiteral("https://ajuda.example/bensat"), [&](const QUrl& u) { urls << u; });
+    principal.showHelp(47);
+    principal.showHelp(0);
+    EXPECT_EQ(urls, (QList<QUrl>{QUrl(QStringLiteral("https://ajuda.example/bensat/relatorio.asp?INDICE=47")), QUrl(QStringLiteral("https://ajuda.example/bensat"))}));
+}
