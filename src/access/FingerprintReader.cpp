@@ -72,9 +72,19 @@ void FingerprintReader::identifyUser(const QString& record, int securityLevel)
     m_error = kNoMatch;
 }
 
+QStringList FingerprintReader::indexedRecords() const
+{
+    QStringList out;
+    for (const Indexed& i : m_index)
+        out << i.record;
+    return out;
+}
+
+#ifndef BENSAT_WITH_LIBFPRINT
 std::unique_ptr<FingerprintReader> createFingerprintReader()
 {
     return std::make_unique<NoFingerprintReader>();
 }
+#endif
 
 } // namespace acesso

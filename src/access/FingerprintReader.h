@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     const std::vector<IndexEntry>& indexEntries() const { return m_entries; }
 
 protected:
+    // The stored records loaded into the index, for backends that identify on the device.
+    QStringList indexedRecords() const;
+
     // The backend's part: 0 or an error code.
     virtual int openDevice() = 0;
     virtual int closeDevice() = 0;
