@@ -1,5 +1,9 @@
 #include "FingerprintReader.h"
 
+#include <data/Prompter.h>
+#include <data/Sgbd.h>
+#include <db/Statement.h>
+
 namespace acesso {
 
 void FingerprintReader::open()
@@ -70,6 +74,40 @@ void FingerprintReader::identifyUser(const QString& record, int securityLevel)
         }
     }
     m_error = kNoMatch;
+}
+
+std::optional<QString> identifyFinger(data::TSGBD& sgbd, FingerprintReader& reader, data::Prompter& prompter)
+{
+    if (!reader.hasReader()) {
+        prompter.information(QStringLiteral("Nenhum leitor biométrico encontrado neste computador"));
+        return std::nullopt;
+    }
+    reader.clearIndex();
+    db::Statement st(sgbd.transaction(data::Db::Fatura), QStringLiteral("SELECT TEXTENCODEFIR, USERID FROM USUARIOS_DIGITAL"));
+    st.open();
+    while (st.fetch())
+        reader.addFIR(st.asString(0), st.asString(1));
+    reader.open();
+    if (reader.errorCode() != FingerprintReader::kOk && reader.errorCode() != FingerprintReader::kAlreadyOpen) {
+        prompter.information(QStringLiteral("Erro ao abrir dispositivo biométrico"));
+        return std::nullopt;
+    }
+    reader.capture();
+    if (reader.errorCode() != FingerprintReader::kOk) {
+        prompter.information(QStringLiteral("Erro de execução"));
+        return std::nullopt;
+    }
+    reader.close();
+    if (reader.errorCode() != FingerprintReader::kOk) {
+        prompter.information(QStringLiteral("Erro ao fechar dispositivo biométrico"));
+        return std::nullopt;
+    }
+    reader.identifyUser(reader.textEncodeFIR(), 6);
+    if (reader.errorCode() != FingerprintReader::kOk) {
+        prompter.information(QStringLiteral("Erro ao identificar usuário"));
+        return std::nullopt;
+    }
+    return reader.userID();
 }
 
 QStringList FingerprintReader::indexedRecords() const

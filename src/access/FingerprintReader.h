@@ -3,7 +3,13 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
+
+namespace data {
+class Prompter;
+class TSGBD;
+} // namespace data
 
 namespace acesso {
 
@@ -82,6 +88,10 @@ protected:
     int enrollRecord(const QString&, QString&, int&) override { return kNoReader; }
     bool sameFinger(const QString&, const QString&, int) const override { return false; }
 };
+
+// Identifies a finger against the records stored in USUARIOS_DIGITAL, saying what went
+// wrong in the reader's own words; the user id found, or nothing.
+std::optional<QString> identifyFinger(data::TSGBD& sgbd, FingerprintReader& reader, data::Prompter& prompter);
 
 // The reader of this workstation (none when no reader library or device is found).
 std::unique_ptr<FingerprintReader> createFingerprintReader();

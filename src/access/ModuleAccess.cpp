@@ -13,15 +13,17 @@ QString ModuleAccess::programName(const QString& caption)
     return data::LimpaTitulo(caption).trimmed().left(46);
 }
 
-records::Rights ModuleAccess::check(const QString& caption, MenuPosition position, const QString& kind)
+AccessCheck ModuleAccess::check(const QString& caption, MenuPosition position, const QString& kind)
 {
     const QString program = programName(caption);
     db::Transaction& tr = m_sgbd.transaction(data::Db::Fatura);
-    db::Statement known(tr, QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP WHERE UPPER(TRIM(PROGRAMA)) = UPPER(:P)"));
+    db::Statement known(tr, QStringLiteral("SELECT RELATORIO FROM PROGRAMASP WHERE UPPER(TRIM(PROGRAMA)) = UPPER(:P)"));
     known.setParam(QStringLiteral("P"), program);
     known.open();
-    known.fetch();
-    if (known.asInt64(0) == 0) {
+    const bool registered = known.fetch();
+    const QString registeredKind = registered ? known.asString(0) : QString();
+    known.close();
+    if (!registered) {
         try {
             db::Statement::exec(tr,
                                 QStringLiteral("insert into PROGRAMASP (PROGRAMA, RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU)\n"
@@ -37,7 +39,11 @@ records::Rights ModuleAccess::check(const QString& caption, MenuPosition positio
             tr.rollbackRetaining();
         }
     }
-    return rights(caption);
+    AccessCheck result{rights(caption), true};
+    // Checked for every user, the administrator too: the finger must be the session's user's.
+    if (registeredKind == u"D")
+        result.proceed = m_fingerprintStep && m_fingerprintStep();
+    return result;
 }
 
 records::Rights ModuleAccess::rights(const QString& caption)

@@ -3,6 +3,7 @@
 #include <records/Rights.h>
 
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <tuple>
 #include <vector>
@@ -22,6 +23,13 @@ struct MenuPosition {
     friend bool operator==(const MenuPosition&, const MenuPosition&) = default;
 };
 
+// What the module check decides: the rights, and whether the command may go on (programs
+// of kind "D" ask for the user's finger first).
+struct AccessCheck {
+    records::Rights rights;
+    bool proceed = true;
+};
+
 // The module's permission model: programs registered on first use, and the user's rights
 // on each, read from his own row every time (nothing depends on a shared cursor).
 class ModuleAccess {
@@ -33,7 +41,9 @@ public:
 
     // VerificaAcesso: registers the program when it is new (kind "F", "T", ...) and returns
     // the user's rights on it (user 1: all; no row: none).
-    records::Rights check(const QString& caption, MenuPosition position, const QString& kind);
+    AccessCheck check(const QString& caption, MenuPosition position, const QString& kind);
+    // The finger check for programs of kind "D": true when the finger is the logged-in user's.
+    void setFingerprintStep(std::function<bool()> step) { m_fingerprintStep = std::move(step); }
     // The rights again, without registering (a window coming back to the front).
     records::Rights rights(const QString& caption);
 
@@ -48,6 +58,7 @@ public:
 private:
     data::TSGBD& m_sgbd;
     const data::Session& m_session;
+    std::function<bool()> m_fingerprintStep;
 };
 
 } // namespace acesso

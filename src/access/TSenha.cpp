@@ -169,36 +169,10 @@ void TSenha::tryLogin(LoginPath path)
 
 void TSenha::fingerprintLogin()
 {
-    if (!m_reader.hasReader()) {
-        m_prompter.information(QStringLiteral("Nenhum leitor biométrico encontrado neste computador"));
+    const std::optional<QString> id = identifyFinger(m_sgbd, m_reader, m_prompter);
+    if (!id)
         return;
-    }
-    m_reader.clearIndex();
-    db::Statement st(m_sgbd.transaction(data::Db::Fatura), QStringLiteral("SELECT TEXTENCODEFIR, USERID FROM USUARIOS_DIGITAL"));
-    st.open();
-    while (st.fetch())
-        m_reader.addFIR(st.asString(0), st.asString(1));
-    m_reader.open();
-    if (m_reader.errorCode() != FingerprintReader::kOk && m_reader.errorCode() != FingerprintReader::kAlreadyOpen) {
-        m_prompter.information(QStringLiteral("Erro ao abrir dispositivo biométrico"));
-        return;
-    }
-    m_reader.capture();
-    if (m_reader.errorCode() != FingerprintReader::kOk) {
-        m_prompter.information(QStringLiteral("Erro de execução"));
-        return;
-    }
-    m_reader.close();
-    if (m_reader.errorCode() != FingerprintReader::kOk) {
-        m_prompter.information(QStringLiteral("Erro ao fechar dispositivo biométrico"));
-        return;
-    }
-    m_reader.identifyUser(m_reader.textEncodeFIR(), 6);
-    if (m_reader.errorCode() != FingerprintReader::kOk) {
-        m_prompter.information(QStringLiteral("Erro ao identificar usuário"));
-        return;
-    }
-    const std::optional<LoginUser> user = m_rules.findUser(m_reader.userID());
+    const std::optional<LoginUser> user = m_rules.findUser(*id);
     if (!user) {
         m_prompter.warning(QStringLiteral("Digital de Usuário não identificada!"));
         return;

@@ -96,6 +96,10 @@ int main(int argc, char* argv[])
     const std::unique_ptr<acesso::FingerprintReader> reader = acesso::createFingerprintReader();
     acesso::ModuleAccess access(sgbd, session);
     principal.setModuleAccess(&access);
+    access.setFingerprintStep([&] {
+        const std::optional<QString> id = acesso::identifyFinger(sgbd, *reader, prompter);
+        return id && *id == QString::number(session.userCode);
+    });
     principal.setPrompter(&prompter);
     {
         const data::IniFile config(QDir(options.exeDir).filePath(QStringLiteral("config.ini")));

@@ -27,7 +27,7 @@ protected:
 TEST_F(ModuleAccessTest, ProgramsAreRegisteredOnceAndRightsComeFromTheUsersOwnRow)
 {
     EXPECT_EQ(ModuleAccess::programName(QStringLiteral("Cadastr&o de Sub-Grupo")), QStringLiteral("Cadastro de Sub-Grupo"));
-    const records::Rights none = access.check(QStringLiteral("&Setores"), {0, 2, -1}, QStringLiteral("F"));
+    const records::Rights none = access.check(QStringLiteral("&Setores"), {0, 2, -1}, QStringLiteral("F")).rights;
     EXPECT_FALSE(none.incluir || none.alterar || none.excluir);
     access.check(QStringLiteral("&Setores"), {0, 2, -1}, QStringLiteral("F"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP WHERE PROGRAMA = 'Setores'")), 1);
@@ -127,4 +127,17 @@ TEST_F(ModuleAccessTest, StartScreenAndHelpPages)
     principal.showHelp(47);
     principal.showHelp(0);
     EXPECT_EQ(urls, (QList<QUrl>{QUrl(QStringLiteral("https://ajuda.example/bensat/relatorio.asp?INDICE=47")), QUrl(QStringLiteral("https://ajuda.example/bensat"))}));
+}
+
+TEST_F(ModuleAccessTest, ProgramsOfKindDAskForTheUsersFinger)
+{
+    db::Statement::exec(sgbd->transaction(data::Db::Fatura),
+                        QStringLiteral("INSERT INTO PROGRAMASP (PROGRAMA, RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU) VALUES ('Setores', 'D', 0, 2, -1)"));
+    EXPECT_FALSE(access.check(QStringLiteral("&Setores"), {0, 2, -1}, QStringLiteral("F")).proceed); // no finger step: no way in
+    bool fingerIsTheUsers = false;
+    access.setFingerprintStep([&] { return fingerIsTheUsers; });
+    EXPECT_FALSE(access.check(QStringLiteral("&Setores"), {0, 2, -1}, QStringLiteral("F")).proceed);
+    fingerIsTheUsers = true;
+    EXPECT_TRUE(access.check(QStringLiteral("&Setores"), {0, 2, -1}, QStringLiteral("F")).proceed);
+    EXPECT_TRUE(access.check(QStringLiteral("&Grupo"), {0, 3, 0}, QStringLiteral("F")).proceed); // other kinds go on
 }
