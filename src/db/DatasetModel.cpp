@@ -118,8 +118,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || f < 0 || !m_ds)
         return {};
     const Column& c = m_ds->column(f);
-    const ColumnSpec& spec = m_effective.at(index.column());
-    if (spec.checkBox) {
+    const ColumnSpec& shownAs = m_effective.at(index.column());
+    if (shownAs.checkBox) {
         if (role == Qt::CheckStateRole)
             return m_ds->rowValue(index.row(), f).toString() == u"S" ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::DisplayRole)
@@ -127,7 +127,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     }
     switch (role) {
     case Qt::DisplayRole: {
-        const ColumnSpec& s = spec;
+        const ColumnSpec& s = shownAs;
         if (m_ds->state() == DatasetState::Edit && index.row() == m_ds->recNo())
             return display(c, m_ds->rowValue(index.row(), f), s.decimals, s.thousands);
         return m_ds->rowText(index.row(), f, s.decimals, s.thousands);

@@ -170,8 +170,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     const QVariant v = dataset()->field(f).value();
     if (role == Qt::EditRole)
         return v;
-    const ColumnSpec& spec = columnSpec(index.column());
-    return display(dataset()->column(f), v, spec.decimals, spec.thousands);
+    const ColumnSpec& shownAs = columnSpec(index.column());
+    return display(dataset()->column(f), v, shownAs.decimals, shownAs.thousands);
 }
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const

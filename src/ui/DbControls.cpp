@@ -20,6 +20,28 @@ const char* const kFieldProperty = "bensatField";
 
 namespace {
 
+// Every bound control shows its field again when the record, the dataset or its state changes.
+template <class Control>
+void follow(Control* control, db::Dataset& ds, const QString& field)
+{
+    control->setObjectName(QStringLiteral("w_") + field);
+    control->setProperty(kFieldProperty, field);
+    QObject::connect(&ds, &db::Dataset::currentChanged, control, &Control::refresh);
+    QObject::connect(&ds, &db::Dataset::resetDone, control, &Control::refresh);
+    QObject::connect(&ds, &db::Dataset::stateChanged, control, &Control::refresh);
+}
+
+// True when the record may change now: it is being edited, or the gate starts an edit.
+bool mayChange(db::Dataset& ds, const EditGate& gate)
+{
+    return ds.isEditing() || (gate && gate());
+}
+
+} // namespace
+
+
+namespace {
+
 QString plainText(const db::Field& f)
 {
     if (f.isNull())
@@ -57,11 +79,7 @@ QVariant plainValue(const db::Field& f, const QString& text)
 DbLineEdit::DbLineEdit(db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent)
     : QLineEdit(parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
 {
-    setObjectName(QStringLiteral("w_") + field);
-    setProperty(kFieldProperty, field);
-    connect(&m_ds, &db::Dataset::currentChanged, this, &DbLineEdit::refresh);
-    connect(&m_ds, &db::Dataset::stateChanged, this, &DbLineEdit::refresh);
-    connect(&m_ds, &db::Dataset::resetDone, this, &DbLineEdit::refresh);
+    follow(this, m_ds, field);
     connect(&m_ds, &db::Dataset::fieldChanged, this, [this](int index) {
         if (m_ds.fieldIndex(m_field) == index && !hasFocus())
             refresh();
@@ -176,15 +194,11 @@ QVariant DbDateEdit::fromText(const db::Field& field, const QString& text) const
 DbCheckBox::DbCheckBox(const QString& caption, db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent)
     : QCheckBox(caption, parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
 {
-    setObjectName(QStringLiteral("w_") + field);
-    setProperty(kFieldProperty, field);
-    connect(&m_ds, &db::Dataset::currentChanged, this, &DbCheckBox::refresh);
-    connect(&m_ds, &db::Dataset::resetDone, this, &DbCheckBox::refresh);
-    connect(&m_ds, &db::Dataset::stateChanged, this, &DbCheckBox::refresh);
+    follow(this, m_ds, field);
     connect(this, &QCheckBox::clicked, this, [this](bool checked) {
         if (m_loading)
             return;
-        if (!m_ds.isEditing() && (!m_gate || !m_gate())) {
+        if (!mayChange(m_ds, m_gate)) {
             refresh();
             return;
         }
@@ -204,15 +218,11 @@ DbLookupCombo::DbLookupCombo(db::Dataset& dataset, const QString& field, db::Dat
                              const QString& listField, EditGate gate, QWidget* parent)
     : QComboBox(parent), m_ds(dataset), m_field(field), m_lookup(lookup), m_keyField(keyField), m_listField(listField), m_gate(std::move(gate))
 {
-    setObjectName(QStringLiteral("w_") + field);
-    setProperty(kFieldProperty, field);
-    connect(&m_ds, &db::Dataset::currentChanged, this, &DbLookupCombo::refresh);
-    connect(&m_ds, &db::Dataset::resetDone, this, &DbLookupCombo::refresh);
-    connect(&m_ds, &db::Dataset::stateChanged, this, &DbLookupCombo::refresh);
+    follow(this, m_ds, field);
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (m_loading)
             return;
-        if (!m_ds.isEditing() && (!m_gate || !m_gate())) {
+        if (!mayChange(m_ds, m_gate)) {
             refresh();
             return;
         }
@@ -252,11 +262,7 @@ void DbLookupCombo::refresh()
 DbMemo::DbMemo(db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent)
     : QPlainTextEdit(parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
 {
-    setObjectName(QStringLiteral("w_") + field);
-    setProperty(kFieldProperty, field);
-    connect(&m_ds, &db::Dataset::currentChanged, this, &DbMemo::refresh);
-    connect(&m_ds, &db::Dataset::resetDone, this, &DbMemo::refresh);
-    connect(&m_ds, &db::Dataset::stateChanged, this, &DbMemo::refresh);
+    follow(this, m_ds, field);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_loading)
             m_dirty = true;
@@ -312,17 +318,13 @@ DbComboFixed::DbComboFixed(db::Dataset& dataset, const QString& field, const QLi
                            QWidget* parent)
     : QComboBox(parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
 {
-    setObjectName(QStringLiteral("w_") + field);
-    setProperty(kFieldProperty, field);
     for (const auto& [text, value] : items)
         addItem(text, value.isValid() ? value : QVariant(text));
-    connect(&m_ds, &db::Dataset::currentChanged, this, &DbComboFixed::refresh);
-    connect(&m_ds, &db::Dataset::resetDone, this, &DbComboFixed::refresh);
-    connect(&m_ds, &db::Dataset::stateChanged, this, &DbComboFixed::refresh);
+    follow(this, m_ds, field);
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (m_loading)
             return;
-        if (!m_ds.isEditing() && (!m_gate || !m_gate())) {
+        if (!mayChange(m_ds, m_gate)) {
             refresh();
             return;
         }
@@ -346,12 +348,9 @@ void DbComboFixed::refresh()
 DbImage::DbImage(db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent)
     : QLabel(parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
 {
-    setObjectName(QStringLiteral("w_") + field);
-    setProperty(kFieldProperty, field);
     setAlignment(Qt::AlignCenter);
     setMinimumSize(80, 80);
-    connect(&m_ds, &db::Dataset::currentChanged, this, &DbImage::refresh);
-    connect(&m_ds, &db::Dataset::resetDone, this, &DbImage::refresh);
+    follow(this, m_ds, field);
     connect(&m_ds, &db::Dataset::fieldChanged, this, [this](int index) {
         if (index == m_ds.fieldIndex(m_field))
             refresh();
@@ -376,7 +375,7 @@ bool DbImage::loadFile(const QString& path)
     QPixmap probe;
     if (!probe.loadFromData(bytes))
         return false;
-    if (!m_ds.isEditing() && (!m_gate || !m_gate()))
+    if (!mayChange(m_ds, m_gate))
         return false;
     m_ds.field(m_field).setValue(bytes);
     return true;
