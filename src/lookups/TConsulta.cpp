@@ -1,5 +1,7 @@
 #include "TConsulta.h"
 
+#include "SearchBox.h"
+
 #include <db/DatasetModel.h>
 #include <ui/GridLook.h>
 
@@ -118,24 +120,8 @@ void TConsulta::done(int r)
 
 bool TConsulta::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_busca && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            m_controller.enter();
-            return true;
-        case Qt::Key_Escape:
-            reject();
-            return true;
-        case Qt::Key_Down:
-        case Qt::Key_Up:
-            m_busca->setText(m_controller.arrow(key->key() == Qt::Key_Down));
-            return true;
-        default:
-            break;
-        }
-    }
+    if (watched == m_busca && searchBoxKey(this, m_busca, m_controller, event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
