@@ -27,7 +27,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <QStandardPaths>
 #include <QTimer>
 
 int main(int argc, char* argv[])
