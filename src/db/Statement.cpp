@@ -513,6 +513,14 @@ bool Statement::isOpen() const { return m_impl->cursor != nullptr; }
 
 quint64 Statement::rowsAffected() const { return m_impl->affected; }
 
+QString Statement::plan() const
+{
+    fb::Status st;
+    const char* text = m_impl->live()->getPlan(&st, false);
+    st.check();
+    return QString::fromUtf8(text).trimmed();
+}
+
 int Statement::columnCount() const { return static_cast<int>(m_impl->columns.size()); }
 
 const Column& Statement::column(int index) const { return m_impl->columns.at(static_cast<size_t>(index)); }

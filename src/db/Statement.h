@@ -49,6 +49,8 @@ public:
     bool fetch();
     void close();
     bool isOpen() const;
+    // The server's access plan ("PLAN (T INDEX (...))"): how it will read the tables.
+    QString plan() const;
     // Rows inserted, updated or deleted by the last execution.
     quint64 rowsAffected() const;
 

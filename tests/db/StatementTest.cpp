@@ -158,3 +158,13 @@ TEST(Statement, TraceSinkSeesStatementsParametersErrorsAndTransactions)
     EXPECT_TRUE(events[4].text.contains(QStringLiteral("violation")));
     EXPECT_EQ(events[5].text, QStringLiteral("commit"));
 }
+
+TEST(Statement, PlansTellHowTheServerReads)
+{
+    TestDb t;
+    Connection c = t.create(QStringLiteral("plan"));
+    testsupport::execScript(c, QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(10))"));
+    Transaction tr(c);
+    EXPECT_TRUE(Statement(tr, QStringLiteral("SELECT * FROM T WHERE ID = :ID")).plan().contains(QStringLiteral("INDEX")));
+    EXPECT_TRUE(Statement(tr, QStringLiteral("SELECT * FROM T WHERE NOME = :N")).plan().contains(QStringLiteral("NATURAL")));
+}
