@@ -2,7 +2,7 @@
 
 #include <data/ErrorHandler.h>
 
-#include <QMessageBox>
+#include <ui/MessageBoxPrompter.h>
 
 namespace app {
 
@@ -16,7 +16,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
         if (m_handler)
             m_handler->ControleDeErroException(e);
         else
-            QMessageBox::warning(nullptr, QStringLiteral("Atenção"), QString::fromUtf8(e.what()));
+            ui::MessageBoxPrompter().warning(QString::fromUtf8(e.what()));
     }
     return false;
 }
