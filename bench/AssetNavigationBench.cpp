@@ -7,6 +7,7 @@
 
 #include <admin/Seed.h>
 #include <admin/Suite.h>
+#include <data/Prompter.h>
 #include <data/SqlHelpers.h>
 #include <db/Dataset.h>
 #include <db/Statement.h>
@@ -129,6 +130,55 @@ void BM_QueryMove(benchmark::State& state)
     }
 }
 
+// Moving with the window's own routine: the key is bound, so the moves stay prepared.
+class QuietPrompter : public data::Prompter {
+public:
+    data::Button message(data::MessageKind, const QString&, data::Buttons buttons) override { return static_cast<data::Button>(buttons & 1u); }
+    bool input(const QString&, const QString&, QString&, bool) override { return false; }
+};
+
+data::TSGBD& benchSgbd()
+{
+    static data::TSGBD* sgbd = [] {
+        data::TSGBD::Options o;
+        o.dataDir = seeded().target.dir;
+        return new data::TSGBD(o);
+    }();
+    return *sgbd;
+}
+
+void BM_WindowNavigate(benchmark::State& state)
+{
+    const bool next = state.range(0) == 0;
+    QuietPrompter prompter;
+    data::SqlHelpers sql(benchSgbd(), prompter);
+    db::Dataset ds(benchSgbd().transaction(data::Db::Bensat));
+    ds.setSelectSql(QStringLiteral("select * from BENSATONIO\nWHERE PRODUTO = %1").arg(kAssets / 2));
+    ds.open();
+    const data::NavigationStyle style{100, QStringLiteral("inicio"), QStringLiteral("fim"), true};
+    for (auto _ : state) {
+        sql.NavegaRegistro(QStringLiteral("PRODUTO"), QStringLiteral("GEN_BENSATONIO"), ds, QStringLiteral("BENSATONIO"), 1,
+                           next ? data::Direcao::Proximo : data::Direcao::Anterior, data::Db::Bensat, style);
+        benchmark::DoNotOptimize(ds.field(QStringLiteral("NOME")).asString());
+    }
+}
+
+void BM_QueryNavigate(benchmark::State& state)
+{
+    const bool next = state.range(0) == 0;
+    db::Statement st(session().tr, next ? QStringLiteral("select * from BENSATONIO\nWhere PRODUTO = ( SELECT MIN( PRODUTO ) FROM BENSATONIO WHERE PRODUTO > :K)")
+                                        : QStringLiteral("select * from BENSATONIO\nWHERE PRODUTO = :K"));
+    qint64 k = kAssets / 2;
+    for (auto _ : state) {
+        k += next ? 1 : -1;
+        st.setParam(QStringLiteral("K"), next ? k - 1 : k);
+        st.open();
+        st.fetch();
+        benchmark::DoNotOptimize(st.value(1));
+        st.close();
+    }
+}
+
 // Go to a code and search by tag: the bound condition, prepared once by the window.
 void BM_WindowLookup(benchmark::State& state)
 {
@@ -169,13 +219,7 @@ void BM_QueryLookup(benchmark::State& state)
 // and its first screen of 20 rows read.
 void BM_SearchWindowKeystroke(benchmark::State& state)
 {
-    static data::TSGBD* sgbd = [] {
-        data::TSGBD::Options o;
-        o.dataDir = seeded().target.dir;
-        auto* s = new data::TSGBD(o);
-        return s;
-    }();
-    lookups::ConsultaController consulta(*sgbd);
+    lookups::ConsultaController consulta(benchSgbd());
     consulta.setMode(QStringLiteral("Bensat"));
     consulta.show();
     const QStringList typed = {QStringLiteral("M"), QStringLiteral("MO"), QStringLiteral("MON"), QStringLiteral("MONI"), QStringLiteral("MONIT")};
@@ -211,6 +255,8 @@ void BM_QueryKeystroke(benchmark::State& state)
 
 BENCHMARK(BM_WindowMove)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QueryMove)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowNavigate)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryNavigate)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowLookup)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QueryLookup)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchWindowKeystroke)->Unit(benchmark::kMicrosecond);

@@ -82,38 +82,43 @@ void SqlHelpers::NavegaRegistro(const QString& F, const QString& G, db::Dataset&
 {
     const qint64 kWindow = style.window;
     const qint64 K = (ds.isActive() && !ds.field(F).isNull()) ? ds.field(F).asInt64() : 0;
-    auto reopen = [&](const QString& condition) {
+    // The same conditions as the builders write, with the key bound: each stays prepared
+    // while the user moves.
+    auto reopen = [&](const QString& condition, qint64 key) {
         ds.close();
         ds.setLine(L, condition);
+        ds.setParam(QStringLiteral("NAV_K"), key);
         ds.open();
         return !ds.isEmpty();
     };
+    const QString same = QStringLiteral("WHERE %1 = :NAV_K").arg(F);
     switch (direction) {
     case Direcao::Primeiro:
-        reopen(CondicaoPrimeiro(F, T));
+        reopen(CondicaoPrimeiro(F, T), K);
         break;
     case Direcao::Anterior:
-        if (reopen(CondicaoAnteriorUm(F, T, K)) || reopen(CondicaoAnterior(F, T, K, kWindow)))
+        if (reopen(same, K - 1) ||
+            reopen(QStringLiteral("Where %1=(SELECT MAX(%1) FROM %2 WHERE (%1 >(:NAV_K - %3)) AND (%1<:NAV_K))").arg(F, T).arg(kWindow), K))
             break;
         if (style.warnAtEveryEnd)
             m_prompter.warning(style.firstWarning);
-        reopen(QStringLiteral("WHERE %1 = %2").arg(F).arg(K));
+        reopen(same, K);
         if (!style.warnAtEveryEnd)
             m_prompter.warning(style.firstWarning);
         break;
     case Direcao::Proximo:
-        if (reopen(CondicaoProximo(F, T, K)))
+        if (reopen(QStringLiteral("Where %1 = ( SELECT MIN( %1 ) FROM %2 WHERE %1 > :NAV_K)").arg(F, T), K))
             break;
         if (style.warnAtEveryEnd) {
             m_prompter.warning(style.lastWarning);
-            reopen(QStringLiteral("WHERE %1 = %2").arg(F).arg(K));
-        } else if (!reopen(QStringLiteral("WHERE %1=%2").arg(F).arg(K))) {
+            reopen(same, K);
+        } else if (!reopen(same, K)) {
             m_prompter.warning(style.lastWarning);
         }
         break;
     case Direcao::Ultimo:
-        if (!reopen(CondicaoUltimo(F, T, G)))
-            reopen(CondicaoUltimoJanela(F, T, G, kWindow, db));
+        if (!reopen(CondicaoUltimo(F, T, G), K))
+            reopen(CondicaoUltimoJanela(F, T, G, kWindow, db), K);
         break;
     }
 }

@@ -7,6 +7,8 @@
 #include "Internal.h"
 #include "Transaction.h"
 
+#include <algorithm>
+
 namespace db {
 
 // ---- Field ----------------------------------------------------------------
@@ -229,8 +231,15 @@ void Dataset::open()
         return;
     const QString sql = selectSql();
     if (!m_select || m_preparedSelect != sql) {
-        m_select.reset();
-        m_select = std::make_unique<Statement>(transaction(), sql);
+        constexpr size_t kKeptSelects = 4;
+        auto it = std::find_if(m_selects.begin(), m_selects.end(), [&](const auto& p) { return p.first == sql; });
+        if (it == m_selects.end()) {
+            m_selects.emplace_back(sql, std::make_unique<Statement>(transaction(), sql));
+            if (m_selects.size() > kKeptSelects)
+                m_selects.erase(m_selects.begin());
+            it = std::prev(m_selects.end());
+        }
+        m_select = it->second.get();
         m_preparedSelect = sql;
         m_columns.clear();
         m_columnMap.clear();

@@ -205,7 +205,11 @@ private:
     Transaction::Impl* m_tr; // survives moves of the Transaction handle
     QStringList m_lines;
     QString m_insertSql, m_modifySql, m_deleteSql, m_refreshSql;
-    std::unique_ptr<Statement> m_select, m_insert, m_modify, m_delete, m_refresh;
+    std::unique_ptr<Statement> m_insert, m_modify, m_delete, m_refresh;
+    // The last few selects stay prepared: a window that moves back and forth between a few
+    // conditions (first, prior, next, last) prepares each once.
+    std::vector<std::pair<QString, std::unique_ptr<Statement>>> m_selects;
+    Statement* m_select = nullptr;
     QString m_preparedSelect;
     QVariantMap m_params;
     QStringList m_keyFields;
