@@ -94,6 +94,9 @@ RecordForm::RecordForm(RecordFormController& controller, const QString& caption,
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->setWordWrap(false);
+    // Columns as wide as what they show (titles included), within reason.
+    m_grid->horizontalHeader()->setMaximumSectionSize(320);
+    connect(m_grid->model(), &QAbstractItemModel::modelReset, m_grid, [this] { m_grid->resizeColumnsToContents(); });
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setItemDelegate(new ui::PickListDelegate(companyColours(), m_grid));
     // A title click reads the rows again in that column's order; a second click reverses it.
