@@ -56,7 +56,7 @@ TEST_F(SchemaTest, EveryTableHasItsKeyAndItsGeneratorTrigger)
         {"bensat", "AGENDAHISTORIA", "GEN_AGENDAHISTORIA"}, {"bensat", "AGENDABENSAT", "GEN_AGENDABENSAT"},
         {"bensat", "CLASSEF", "GEN_CLASSEF"},         {"bensat", "RI", "GEN_RI"},
         {"bensat", "RIITEM", "GEN_RIITEM"},           {"bensat", "TECNICO", "GEN_TECNICO"},
-        {"almoxa", "CADASTRO", "GEN_FORNECEDOR"},
+        {"almoxa", "CADASTRO", "GEN_FORNECEDOR"},     {"financeiro", "CADASTRO", "GEN_FORNECEDOR"},
         {"financeiro", "CPR1", "GEN_CPR1"},           {"financeiro", "CPR2", "GEN_CPR2"},
         {"financeiro", "CPR3", "GEN_CPR3"},           {"financeiro", "CONTATOS", "GEN_CONTATOS"},
         {"financeiro", "CONTATO_PESSOAL", "GEN_CONTATO_PESSOAL"}, {"financeiro", "MOVCUSTOSCLIFOR", "GEN_MOVCUSTOCLIFOR"},

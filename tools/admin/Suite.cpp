@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <stdexcept>
@@ -63,6 +64,26 @@ QString resourceText(const QString& path)
     return QString::fromUtf8(f.readAll());
 }
 
+// A schema script takes in a piece shared by two databases with isql's own
+// INPUT 'file'; (the path from the schema folder), so the scripts still run in isql.
+QString schemaScript(const QString& name)
+{
+    static const QRegularExpression input(QStringLiteral("^INPUT\\s+'([^']+)'\\s*;[ \\t]*$"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::MultilineOption);
+    QString text = resourceText(QStringLiteral(":/schema/") + name);
+    int taken = 0;
+    for (auto m = input.match(text); m.hasMatch(); m = input.match(text, m.capturedStart())) {
+        if (++taken > 32) // a piece that takes itself in
+            throw std::runtime_error(QStringLiteral("O script %1 repete INPUT sem fim").arg(name).toStdString());
+        const QString piece = resourceText(QStringLiteral(":/schema/") + m.captured(1));
+        if (piece.isEmpty())
+            throw std::runtime_error(QStringLiteral("O script %1 pede %2, que não existe").arg(name, m.captured(1)).toStdString());
+        text.replace(m.capturedStart(), m.capturedLength(), piece);
+    }
+    return text;
+}
+
 } // namespace
 
 void createSuite(const Target& target, bool demo, bool force, const Progress& progress)
@@ -84,9 +105,9 @@ void createSuite(const Target& target, bool demo, bool force, const Progress& pr
         if (progress)
             progress(QStringLiteral("Criando %1").arg(db.file));
         db::Connection c = db::Connection::create(target.params(db));
-        db::runSqlScript(c, resourceText(QStringLiteral(":/schema/%1.sql").arg(db.key)));
+        db::runSqlScript(c, schemaScript(db.key + QStringLiteral(".sql")));
         if (demo) {
-            const QString data = resourceText(QStringLiteral(":/schema/demo/%1.sql").arg(db.key));
+            const QString data = schemaScript(QStringLiteral("demo/%1.sql").arg(db.key));
             if (!data.isEmpty())
                 db::runSqlScript(c, data);
         }
