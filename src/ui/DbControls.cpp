@@ -214,9 +214,8 @@ void DbCheckBox::refresh()
     m_loading = false;
 }
 
-DbLookupCombo::DbLookupCombo(db::Dataset& dataset, const QString& field, db::Dataset& lookup, const QString& keyField,
-                             const QString& listField, EditGate gate, QWidget* parent)
-    : QComboBox(parent), m_ds(dataset), m_field(field), m_lookup(lookup), m_keyField(keyField), m_listField(listField), m_gate(std::move(gate))
+DbCombo::DbCombo(db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent)
+    : QComboBox(parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
 {
     follow(this, m_ds, field);
     connect(this, &QComboBox::activated, this, [this](int index) {
@@ -228,6 +227,12 @@ DbLookupCombo::DbLookupCombo(db::Dataset& dataset, const QString& field, db::Dat
         }
         m_ds.field(m_field).setValue(itemData(index));
     });
+}
+
+DbLookupCombo::DbLookupCombo(db::Dataset& dataset, const QString& field, db::Dataset& lookup, const QString& keyField,
+                             const QString& listField, EditGate gate, QWidget* parent)
+    : DbCombo(dataset, field, std::move(gate), parent), m_lookup(lookup), m_keyField(keyField), m_listField(listField)
+{
     reloadList();
 }
 
@@ -316,20 +321,10 @@ QString DbRichMemo::fromText(const QString& text) const
 
 DbComboFixed::DbComboFixed(db::Dataset& dataset, const QString& field, const QList<std::pair<QString, QVariant>>& items, EditGate gate,
                            QWidget* parent)
-    : QComboBox(parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
+    : DbCombo(dataset, field, std::move(gate), parent)
 {
     for (const auto& [text, value] : items)
         addItem(text, value.isValid() ? value : QVariant(text));
-    follow(this, m_ds, field);
-    connect(this, &QComboBox::activated, this, [this](int index) {
-        if (m_loading)
-            return;
-        if (!mayChange(m_ds, m_gate)) {
-            refresh();
-            return;
-        }
-        m_ds.field(m_field).setValue(itemData(index));
-    });
     refresh();
 }
 

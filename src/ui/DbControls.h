@@ -76,22 +76,35 @@ private:
     bool m_loading = false;
 };
 
+// What the data-aware drop-downs share: picking an item stores its data into the field
+// (starting an edit when the gate allows; otherwise the shown item goes back), and the
+// shown item follows the record.
+class DbCombo : public QComboBox {
+    Q_OBJECT
+public:
+    virtual void refresh() = 0;
+
+protected:
+    DbCombo(db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent);
+
+    db::Dataset& m_ds;
+    QString m_field;
+    EditGate m_gate;
+    bool m_loading = false; // set while the items or the shown item are being put in
+};
+
 // A drop-down that shows one column of a lookup dataset and stores its key into the field.
-class DbLookupCombo : public QComboBox {
+class DbLookupCombo : public DbCombo {
     Q_OBJECT
 public:
     DbLookupCombo(db::Dataset& dataset, const QString& field, db::Dataset& lookup, const QString& keyField,
                   const QString& listField, EditGate gate, QWidget* parent = nullptr);
     void reloadList();
-    void refresh();
+    void refresh() override;
 
 private:
-    db::Dataset& m_ds;
-    QString m_field;
     db::Dataset& m_lookup;
     QString m_keyField, m_listField;
-    EditGate m_gate;
-    bool m_loading = false;
 };
 
 
@@ -128,18 +141,12 @@ protected:
 };
 
 // A drop-down with fixed items; the field stores the item's value (its text when none given).
-class DbComboFixed : public QComboBox {
+class DbComboFixed : public DbCombo {
     Q_OBJECT
 public:
     DbComboFixed(db::Dataset& dataset, const QString& field, const QList<std::pair<QString, QVariant>>& items, EditGate gate,
                  QWidget* parent = nullptr);
-    void refresh();
-
-private:
-    db::Dataset& m_ds;
-    QString m_field;
-    EditGate m_gate;
-    bool m_loading = false;
+    void refresh() override;
 };
 
 // A picture kept in a blob field (JPEG, BMP or PNG), shown scaled to the box.
