@@ -48,22 +48,7 @@ AccessCheck ModuleAccess::check(const QString& caption, MenuPosition position, c
 
 records::Rights ModuleAccess::rights(const QString& caption)
 {
-    if (m_session.userCode == 1)
-        return records::Rights::administrator();
-    const QString program = programName(caption);
-    db::Statement st(m_sgbd.transaction(data::Db::Fatura),
-                     QStringLiteral("SELECT INCLUIR, ALTERAR, EXCLUIR, IMPRIMIR FROM ACESSOSP WHERE OPERADOR = :OPERADOR AND TRIM(PROGRAMA) = :PROGRAMA"));
-    st.setParam(QStringLiteral("OPERADOR"), m_session.userCode);
-    st.setParam(QStringLiteral("PROGRAMA"), program);
-    st.open();
-    records::Rights r;
-    if (st.fetch()) {
-        r.incluir = st.asString(0) == u"S";
-        r.alterar = st.asString(1) == u"S";
-        r.excluir = st.asString(2) == u"S";
-        r.imprimir = st.asString(3) == u"S";
-    }
-    return r;
+    return records::readRights(m_sgbd, m_session.userCode, programName(caption));
 }
 
 std::vector<MenuPosition> ModuleAccess::enabledPositions()

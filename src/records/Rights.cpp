@@ -10,9 +10,9 @@ Rights readRights(data::TSGBD& sgbd, int userCode, const QString& program)
     if (userCode == 1)
         return Rights::administrator();
     db::Statement st(sgbd.transaction(data::Db::Fatura),
-                     QStringLiteral("SELECT INCLUIR, ALTERAR, EXCLUIR, IMPRIMIR FROM ACESSOSP WHERE OPERADOR = :OPERADOR AND PROGRAMA = :PROGRAMA"));
+                     QStringLiteral("SELECT INCLUIR, ALTERAR, EXCLUIR, IMPRIMIR FROM ACESSOSP WHERE OPERADOR = :OPERADOR AND TRIM(PROGRAMA) = :PROGRAMA"));
     st.setParam(QStringLiteral("OPERADOR"), userCode);
-    st.setParam(QStringLiteral("PROGRAMA"), program);
+    st.setParam(QStringLiteral("PROGRAMA"), program.trimmed());
     st.open();
     Rights r;
     if (st.fetch()) {

@@ -24,7 +24,8 @@ struct Rights {
     static Rights administrator() { return {true, true, true, true, true}; }
 };
 
-// Reads the user's own row for the program (bound values); no row means no rights.
+// Reads the user's own row for the program (bound values; blanks around the stored name
+// do not count); no row means no rights. User 1 has every right.
 Rights readRights(data::TSGBD& sgbd, int userCode, const QString& program);
 
 } // namespace records

@@ -155,6 +155,10 @@ TEST_F(RecordFormTest, RightsComeFromTheUsersOwnRowAndActivationNeverEnablesWhil
     const Rights read = readRights(*sgbd, 5, QStringLiteral("Setor's"));
     EXPECT_TRUE(read.incluir && !read.alterar && read.excluir);
     EXPECT_FALSE(readRights(*sgbd, 6, QStringLiteral("Setor's")).incluir);
+    // A name stored with blanks around it is the same program.
+    db::Statement::exec(sgbd->transaction(data::Db::Fatura),
+                        QStringLiteral("INSERT INTO ACESSOSP (OPERADOR, PROGRAMA, INCLUIR) VALUES (6, ' Grupos ', 'S')"));
+    EXPECT_TRUE(readRights(*sgbd, 6, QStringLiteral("Grupos")).incluir);
     EXPECT_TRUE(readRights(*sgbd, 1, QStringLiteral("qualquer")).admin);
 }
 
