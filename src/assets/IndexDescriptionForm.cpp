@@ -2,7 +2,6 @@
 
 #include <data/Sgbd.h>
 #include <db/DatasetModel.h>
-#include <records/StandardStatements.h>
 #include <ui/DbControls.h>
 
 #include <QFormLayout>
@@ -13,8 +12,8 @@ IndexDescriptionForm::Parts IndexDescriptionForm::build(const Definition& d, con
 {
     auto ds = std::make_unique<db::Dataset>(c.sgbd.transaction(data::Db::Bensat));
     ds->setSelectSql(QStringLiteral("select * from %1\norder by indice").arg(d.table));
-    records::setStandardStatements(*ds, d.table, {QStringLiteral("INDICE")}, {QStringLiteral("INDICE"), QStringLiteral("DESCRICAO")},
-                                   {QStringLiteral("INDICE"), QStringLiteral("DESCRICAO")});
+    ds->setTableStatements(d.table, {QStringLiteral("INDICE")}, {QStringLiteral("INDICE"), QStringLiteral("DESCRICAO")},
+                           {QStringLiteral("INDICE"), QStringLiteral("DESCRICAO")});
     ds->setRequired(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
     records::FormConfig config;
     config.table = d.table;

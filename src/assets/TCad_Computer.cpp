@@ -4,7 +4,6 @@
 
 #include <data/Sgbd.h>
 #include <db/DatasetModel.h>
-#include <records/StandardStatements.h>
 #include <ui/DbControls.h>
 
 #include <QEvent>
@@ -18,7 +17,7 @@ std::unique_ptr<TCad_Computer> TCad_Computer::create(const Context& c, QWidget* 
                               QStringLiteral("TIPO"),   QStringLiteral("STATUS"),    QStringLiteral("SETOR")};
     auto computador = std::make_unique<db::Dataset>(c.sgbd.transaction(data::Db::Bensat));
     computador->setSelectSql(QStringLiteral("SELECT * FROM COMPUTADOR\nORDER BY INDICE\nASC"));
-    records::setStandardStatements(*computador, QStringLiteral("COMPUTADOR"), {QStringLiteral("INDICE")}, columns, columns);
+    computador->setTableStatements(QStringLiteral("COMPUTADOR"), {QStringLiteral("INDICE")}, columns, columns);
     computador->setRequired(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
     // Every sector of every unit: a computer may stand anywhere.
     auto sectors = std::make_unique<db::Dataset>(c.sgbd.transaction(data::Db::Bensat));

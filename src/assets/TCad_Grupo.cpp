@@ -3,7 +3,6 @@
 #include <data/Sgbd.h>
 #include <data/TDados.h>
 #include <records/GridEditing.h>
-#include <records/StandardStatements.h>
 #include <ui/DbControls.h>
 
 #include <QApplication>
@@ -19,13 +18,13 @@ std::unique_ptr<TCad_Grupo> TCad_Grupo::create(const Context& c, data::TDados& d
     const QStringList columns{QStringLiteral("GRUPO"), QStringLiteral("DESCRICAO"), QStringLiteral("TAXADEPRECIA"), QStringLiteral("CONTAS")};
     // The shared list keeps its own numbering of new groups (its after-insert handler).
     db::Dataset& grupoP = dados.GrupoP();
-    records::setStandardStatements(grupoP, QStringLiteral("GRUPOP"), {QStringLiteral("GRUPO")}, columns, columns);
+    grupoP.setTableStatements(QStringLiteral("GRUPOP"), {QStringLiteral("GRUPO")}, columns, columns);
 
     auto subGrupo = std::make_unique<db::Dataset>(c.sgbd.transaction(data::Db::Bensat));
     subGrupo->setSelectSql(QStringLiteral("select * from GRUPO1\nWHERE GRUPOP = :GRUPO\nORDER BY GRUPO\nASC"));
-    records::setStandardStatements(*subGrupo, QStringLiteral("GRUPO1"), {QStringLiteral("GRUPO")},
-                                   {QStringLiteral("GRUPO"), QStringLiteral("DESCRICAO"), QStringLiteral("GRUPOP")},
-                                   {QStringLiteral("GRUPO"), QStringLiteral("DESCRICAO"), QStringLiteral("DATASINC"), QStringLiteral("GRUPOP")});
+    subGrupo->setTableStatements(QStringLiteral("GRUPO1"), {QStringLiteral("GRUPO")},
+                                 {QStringLiteral("GRUPO"), QStringLiteral("DESCRICAO"), QStringLiteral("GRUPOP")},
+                                 {QStringLiteral("GRUPO"), QStringLiteral("DESCRICAO"), QStringLiteral("DATASINC"), QStringLiteral("GRUPOP")});
     subGrupo->setCommitAfterChange(true);
     data::SqlHelpers& sql = dados.sql();
     subGrupo->hooks().afterInsert = [&sql, &grupoP](db::Dataset& d) {

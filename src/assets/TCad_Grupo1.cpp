@@ -2,7 +2,6 @@
 
 #include <data/Sgbd.h>
 #include <db/DatasetModel.h>
-#include <records/StandardStatements.h>
 #include <ui/DbControls.h>
 
 #include <QFormLayout>
@@ -13,9 +12,9 @@ std::unique_ptr<TCad_Grupo1> TCad_Grupo1::create(const Context& c, QWidget* pare
 {
     auto grupo1 = std::make_unique<db::Dataset>(c.sgbd.transaction(data::Db::Bensat));
     grupo1->setSelectSql(QStringLiteral("select * from GRUPO1\nORDER BY GRUPO\nASC"));
-    records::setStandardStatements(*grupo1, QStringLiteral("GRUPO1"), {QStringLiteral("GRUPO")},
-                                   {QStringLiteral("GRUPO"), QStringLiteral("DESCRICAO"), QStringLiteral("GRUPOP")},
-                                   {QStringLiteral("GRUPO"), QStringLiteral("DESCRICAO"), QStringLiteral("DATASINC"), QStringLiteral("GRUPOP")});
+    grupo1->setTableStatements(QStringLiteral("GRUPO1"), {QStringLiteral("GRUPO")},
+                               {QStringLiteral("GRUPO"), QStringLiteral("DESCRICAO"), QStringLiteral("GRUPOP")},
+                               {QStringLiteral("GRUPO"), QStringLiteral("DESCRICAO"), QStringLiteral("DATASINC"), QStringLiteral("GRUPOP")});
 
     records::FormConfig config;
     config.table = QStringLiteral("GRUPO1");

@@ -4,7 +4,6 @@
 
 #include <data/Sgbd.h>
 #include <db/DatasetModel.h>
-#include <records/StandardStatements.h>
 #include <ui/DbControls.h>
 
 #include <QEvent>
@@ -18,7 +17,7 @@ std::unique_ptr<TCad_Impressor> TCad_Impressor::create(const Context& c, QWidget
                               QStringLiteral("TIPO"),   QStringLiteral("STATUS"),    QStringLiteral("COMPUTADOR"), QStringLiteral("SETOR")};
     auto impressora = std::make_unique<db::Dataset>(c.sgbd.transaction(data::Db::Bensat));
     impressora->setSelectSql(QStringLiteral("SELECT * FROM IMPRESSORA\nORDER BY INDICE\nASC"));
-    records::setStandardStatements(*impressora, QStringLiteral("IMPRESSORA"), {QStringLiteral("INDICE")}, columns, columns);
+    impressora->setTableStatements(QStringLiteral("IMPRESSORA"), {QStringLiteral("INDICE")}, columns, columns);
     auto computers = std::make_unique<db::Dataset>(c.sgbd.transaction(data::Db::Bensat));
     computers->setSelectSql(QStringLiteral("SELECT INDICE, DESCRICAO FROM COMPUTADOR\nORDER BY DESCRICAO\nASC"));
     auto sectors = std::make_unique<db::Dataset>(c.sgbd.transaction(data::Db::Bensat));

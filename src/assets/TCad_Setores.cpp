@@ -2,7 +2,6 @@
 
 #include <data/Sgbd.h>
 #include <db/DatasetModel.h>
-#include <records/StandardStatements.h>
 #include <ui/DbControls.h>
 
 #include <QFormLayout>
@@ -14,11 +13,11 @@ std::unique_ptr<TCad_Setores> TCad_Setores::create(const Context& c, QWidget* pa
 {
     auto setor = std::make_unique<db::Dataset>(c.sgbd.transaction(data::Db::Bensat));
     setor->setSelectSql(QStringLiteral("select * from SETOR \nORDER BY DESCRICAO\nASC"));
-    records::setStandardStatements(*setor, QStringLiteral("SETOR"), {QStringLiteral("SETOR")},
-                                   {QStringLiteral("SETOR"), QStringLiteral("DESCRICAO"), QStringLiteral("UNIDADE"), QStringLiteral("METROS"),
-                                    QStringLiteral("CARGAELETRICA")},
-                                   {QStringLiteral("SETOR"), QStringLiteral("DESCRICAO"), QStringLiteral("DATASINC"), QStringLiteral("UNIDADE"),
-                                    QStringLiteral("METROS"), QStringLiteral("CARGAELETRICA")});
+    setor->setTableStatements(QStringLiteral("SETOR"), {QStringLiteral("SETOR")},
+                              {QStringLiteral("SETOR"), QStringLiteral("DESCRICAO"), QStringLiteral("UNIDADE"), QStringLiteral("METROS"),
+                               QStringLiteral("CARGAELETRICA")},
+                              {QStringLiteral("SETOR"), QStringLiteral("DESCRICAO"), QStringLiteral("DATASINC"), QStringLiteral("UNIDADE"),
+                               QStringLiteral("METROS"), QStringLiteral("CARGAELETRICA")});
     auto units = std::make_unique<db::Dataset>(c.sgbd.transaction(data::Db::Bensat));
     units->setSelectSql(QStringLiteral("select  * from FILIAL"));
 

@@ -4,7 +4,6 @@
 #include <data/Sgbd.h>
 #include <data/TDados.h>
 #include <db/DatasetModel.h>
-#include <records/StandardStatements.h>
 #include <ui/DbControls.h>
 #include <ui/EditMask.h>
 
@@ -19,7 +18,7 @@ std::unique_ptr<TCad_UFIR> TCad_UFIR::create(const Context& c, data::TDados& dad
     const QStringList columns{QStringLiteral("UFIR"), QStringLiteral("VALOR")};
     db::Dataset& ufir = dados.UFIR();
     // No other key: date and value together identify a row, and nothing comes back from the insert.
-    records::setStandardStatements(ufir, QStringLiteral("UFIR"), columns, columns, columns, false);
+    ufir.setTableStatements(QStringLiteral("UFIR"), columns, columns, columns);
     ufir.setRequired(QStringLiteral("UFIR"), QStringLiteral("Ufir"));
 
     // The go-to looks for the date typed in the top bar (the edit exists once the window does).

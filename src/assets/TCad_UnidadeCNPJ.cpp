@@ -3,7 +3,6 @@
 #include <data/Sgbd.h>
 #include <data/TDados.h>
 #include <db/DatasetModel.h>
-#include <records/StandardStatements.h>
 #include <ui/DbControls.h>
 
 #include <QFormLayout>
@@ -14,7 +13,7 @@ std::unique_ptr<TCad_UnidadeCNPJ> TCad_UnidadeCNPJ::create(const Context& c, dat
 {
     const QStringList columns{QStringLiteral("FILIAL"), QStringLiteral("DESCRICAO"), QStringLiteral("CNPJ")};
     db::Dataset& filial = dados.Filial();
-    records::setStandardStatements(filial, QStringLiteral("FILIAL"), {QStringLiteral("FILIAL")}, columns, columns);
+    filial.setTableStatements(QStringLiteral("FILIAL"), {QStringLiteral("FILIAL")}, columns, columns);
     filial.setRequired(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
 
     records::FormConfig config;

@@ -222,8 +222,6 @@ db::Dataset& TDados::UFIR()
         return *m_ufir;
     db::Dataset& ds = make(m_ufir, Db::Bensat, QStringLiteral("select * from UFIR\nORDER BY UFIR\nDESC"));
     ds.generateStatements(QStringLiteral("UFIR"), {QStringLiteral("UFIR"), QStringLiteral("VALOR")});
-    // No generator: the date and value are the row's identity, nothing to return.
-    ds.setInsertSql(ds.insertSql().section(QStringLiteral("\nreturning"), 0, 0));
     return ds;
 }
 

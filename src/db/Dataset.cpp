@@ -134,21 +134,33 @@ void Dataset::generateStatements(const QString& table, const QStringList& keyFie
         columns << st.asString(0);
     if (columns.isEmpty())
         throw UsageError(QStringLiteral("Tabela '%1' não encontrada").arg(table));
-    QStringList params, sets, where, refreshWhere;
+    QStringList keys;
+    for (const QString& k : keyFields)
+        keys << k.toUpper();
+    setTableStatements(table, keys, columns, {QStringLiteral("*")});
+}
+
+void Dataset::setTableStatements(const QString& table, const QStringList& keyFields, const QStringList& columns,
+                                 const QStringList& refresh, bool returnKey)
+{
+    const QString comma = QStringLiteral(", ");
+    QStringList params, sets, oldKeys, newKeys;
     for (const QString& c : columns) {
         params << u':' + c;
-        sets << QStringLiteral("  %1 = :%1").arg(c);
+        sets << QStringLiteral("%1 = :%1").arg(c);
     }
     for (const QString& k : keyFields) {
-        where << QStringLiteral("%1 = :OLD_%1").arg(k.toUpper());
-        refreshWhere << QStringLiteral("%1 = :%1").arg(k.toUpper());
+        oldKeys << QStringLiteral("%1 = :OLD_%1").arg(k);
+        newKeys << QStringLiteral("%1 = :%1").arg(k);
     }
-    // The key the server assigns comes back with the insert.
-    setInsertSql(QStringLiteral("insert into %1\n  (%2)\nvalues\n  (%3)\nreturning %4")
-                     .arg(table, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")), keyFields.join(QStringLiteral(", ")).toUpper()));
-    setModifySql(QStringLiteral("update %1\nset\n%2\nwhere\n  %3").arg(table, sets.join(QStringLiteral(",\n")), where.join(QStringLiteral(" and "))));
-    setDeleteSql(QStringLiteral("delete from %1\nwhere\n  %2").arg(table, where.join(QStringLiteral(" and "))));
-    setRefreshSql(QStringLiteral("select * from %1\nwhere\n  %2").arg(table, refreshWhere.join(QStringLiteral(" and "))));
+    const QString separator = QStringLiteral(" and\n");
+    QString insert = QStringLiteral("insert into %1 (%2)\nvalues (%3)").arg(table, columns.join(comma), params.join(comma));
+    if (returnKey && keyFields.size() == 1)
+        insert += QStringLiteral("\nreturning ") + keyFields.first();
+    setInsertSql(insert);
+    setModifySql(QStringLiteral("update %1\nset %2\nwhere %3").arg(table, sets.join(comma), oldKeys.join(separator)));
+    setDeleteSql(QStringLiteral("delete from %1\nwhere %2").arg(table, oldKeys.join(separator)));
+    setRefreshSql(QStringLiteral("Select %1\nfrom %2\nwhere %3").arg(refresh.join(comma), table, newKeys.join(separator)));
     setKeyFields(keyFields);
 }
 

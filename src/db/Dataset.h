@@ -100,8 +100,13 @@ public:
     const QString& modifySql() const { return m_modifySql; }
     const QString& deleteSql() const { return m_deleteSql; }
     const QString& refreshSql() const { return m_refreshSql; }
-    // Writes the insert, modify, delete and refresh statements of a table from its columns
-    // in the database (computed columns left out); the key fields identify a row.
+    // Writes the insert, modify, delete and refresh statements of a table whose rows the key
+    // fields identify: insert and modify write `columns` (the key among them, so a changed
+    // key is written back), refresh reads `refresh` ("*" for all). With a single key the
+    // insert returns the key the server assigned, unless returnKey is false.
+    void setTableStatements(const QString& table, const QStringList& keyFields, const QStringList& columns,
+                            const QStringList& refresh, bool returnKey = true);
+    // The same for every column of the table in the database (computed columns left out).
     void generateStatements(const QString& table, const QStringList& keyFields);
 
     // Parameters of the select (and of the other statements when no field has the name).

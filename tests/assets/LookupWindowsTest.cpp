@@ -5,7 +5,6 @@
 #include <data/Clock.h>
 #include <data/Session.h>
 #include <db/Statement.h>
-#include <records/StandardStatements.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -107,7 +106,7 @@ TEST_F(LookupWindowsTest, WithoutTheRightToChangeTypingDoesNotEdit)
     EXPECT_EQ(child<QLabel>(form.get(), "Estado")->text(), QStringLiteral("Navegando..."));
 }
 
-TEST(StandardStatements, OfTheLookupTables)
+TEST(TableStatements, OfTheLookupTables)
 {
     struct Case {
         QString table;
@@ -133,7 +132,7 @@ TEST(StandardStatements, OfTheLookupTables)
     db::Transaction tr(c);
     for (const Case& k : cases) {
         db::Dataset ds(tr);
-        records::setStandardStatements(ds, k.table, k.keys, k.editable, k.refresh);
+        ds.setTableStatements(k.table, k.keys, k.editable, k.refresh);
         EXPECT_EQ(ds.insertSql(), k.insert);
         EXPECT_EQ(ds.modifySql(), k.modify);
         EXPECT_EQ(ds.deleteSql(), k.remove);

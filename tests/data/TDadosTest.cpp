@@ -73,9 +73,12 @@ TEST_F(TDadosTest, SharedDatasetsOpenAndTheirInsertsTakeTheServersKey)
         EXPECT_TRUE(ds->isActive()) << ds->selectSql().toStdString();
     }
     EXPECT_TRUE(dados.LogEntrada().isEmpty());
-    EXPECT_EQ(dados.Acesso().insertSql().section(u'\n', 0, 0), QStringLiteral("insert into ACESSOSP"));
-    EXPECT_TRUE(dados.Acesso().modifySql().endsWith(QStringLiteral("where\n  ACESSO = :OLD_ACESSO")));
-    EXPECT_EQ(dados.Acesso().deleteSql(), QStringLiteral("delete from ACESSOSP\nwhere\n  ACESSO = :OLD_ACESSO"));
+    EXPECT_TRUE(dados.Acesso().insertSql().startsWith(QStringLiteral("insert into ACESSOSP (ACESSO, OPERADOR, PROGRAMA, ")));
+    EXPECT_TRUE(dados.Acesso().insertSql().endsWith(QStringLiteral("\nreturning ACESSO")));
+    EXPECT_TRUE(dados.Acesso().modifySql().endsWith(QStringLiteral("\nwhere ACESSO = :OLD_ACESSO")));
+    EXPECT_EQ(dados.Acesso().deleteSql(), QStringLiteral("delete from ACESSOSP\nwhere ACESSO = :OLD_ACESSO"));
+    // Two keys and no generator: nothing comes back from the insert.
+    EXPECT_FALSE(dados.UFIR().insertSql().contains(QStringLiteral("returning")));
 }
 
 TEST_F(TDadosTest, CompanyFallsBackToTheFirstAndColoursAreRead)
