@@ -2,6 +2,7 @@
 
 #include <access/TPrincipal.h>
 #include <assets/IndexDescriptionForm.h>
+#include <assets/TCad_Bensat.h>
 #include <assets/TCad_Computer.h>
 #include <assets/TCad_Grupo.h>
 #include <assets/TCad_Grupo1.h>
@@ -27,6 +28,8 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
                                            QStringLiteral("F"), QString::fromUtf8(window),
                                            [with, make](Rights rights) { return make(with(std::move(rights))); }, QString::fromUtf8(button)});
     };
+    add("", "&Bensatonio", QKeySequence(Qt::CTRL | Qt::Key_P), {0, 0, -1}, "TCad_Bensat",
+        [&dados](const auto& c) { return assets::TCad_Bensat::create(c, dados).release(); }, "Bensatonio");
     add("", "&Setores", QKeySequence(Qt::CTRL | Qt::Key_S), {0, 2, -1}, "TCad_Setores",
         [](const auto& c) { return assets::TCad_Setores::create(c).release(); }, "Setores");
     add("Agrupamento", "&Grupo Bensatonial", QKeySequence(Qt::CTRL | Qt::Key_R), {0, 3, 0}, "TCad_Grupo",

@@ -44,6 +44,8 @@ QString ErrorHandler::serverMessage(const db::DbError& e)
 
 void ErrorHandler::ControleDeErroException(const std::exception& e)
 {
+    if (dynamic_cast<const db::Abort*>(&e))
+        return;
     if (const auto* dbe = dynamic_cast<const db::DbError*>(&e)) {
         TraduzErroBanco(*dbe);
         return;

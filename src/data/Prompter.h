@@ -35,12 +35,22 @@ public:
     virtual Button message(MessageKind kind, const QString& text, Buttons buttons) = 0;
     // Asks for one line of text; false when cancelled. password hides what is typed.
     virtual bool input(const QString& caption, const QString& label, QString& value, bool password = false) = 0;
+    // The same in a box with a title of its own instead of the kind's.
+    virtual Button titledMessage(MessageKind kind, const QString& title, const QString& text, Buttons buttons)
+    {
+        (void)title;
+        return message(kind, text, buttons);
+    }
 
     void information(const QString& text) { message(MessageKind::Information, text, static_cast<Buttons>(Button::Ok)); }
     void warning(const QString& text) { message(MessageKind::Warning, text, static_cast<Buttons>(Button::Ok)); }
     void error(const QString& text) { message(MessageKind::Error, text, static_cast<Buttons>(Button::Ok)); }
     // A confirmation with Yes and No; true for Yes.
     bool confirm(const QString& text) { return message(MessageKind::Confirmation, text, Button::Yes | Button::No) == Button::Yes; }
+    bool confirm(const QString& text, const QString& title)
+    {
+        return titledMessage(MessageKind::Confirmation, title, text, Button::Yes | Button::No) == Button::Yes;
+    }
 };
 
 } // namespace data

@@ -141,13 +141,14 @@ void Dataset::generateStatements(const QString& table, const QStringList& keyFie
 }
 
 void Dataset::setTableStatements(const QString& table, const QStringList& keyFields, const QStringList& columns,
-                                 const QStringList& refresh, bool returnKey)
+                                 const QStringList& refresh, bool returnKey, const QStringList& notModified)
 {
     const QString comma = QStringLiteral(", ");
     QStringList params, sets, oldKeys, newKeys;
     for (const QString& c : columns) {
         params << u':' + c;
-        sets << QStringLiteral("%1 = :%1").arg(c);
+        if (!notModified.contains(c, Qt::CaseInsensitive))
+            sets << QStringLiteral("%1 = :%1").arg(c);
     }
     for (const QString& k : keyFields) {
         oldKeys << QStringLiteral("%1 = :OLD_%1").arg(k);
@@ -162,6 +163,26 @@ void Dataset::setTableStatements(const QString& table, const QStringList& keyFie
     setDeleteSql(QStringLiteral("delete from %1\nwhere %2").arg(table, oldKeys.join(separator)));
     setRefreshSql(QStringLiteral("Select %1\nfrom %2\nwhere %3").arg(refresh.join(comma), table, newKeys.join(separator)));
     setKeyFields(keyFields);
+}
+
+void Dataset::setValidator(const QString& field, FieldValidator validator)
+{
+    m_validators.emplace_back(field, std::move(validator));
+}
+
+void Dataset::setRange(const QString& field, const QString& displayName, qint64 min, qint64 max)
+{
+    setValidator(field, [displayName, min, max](const QVariant& v) {
+        if (v.isNull())
+            return;
+        const qint64 n = v.toLongLong();
+        if (n < min || n > max)
+            throw UsageError(QStringLiteral("'%1' não é um valor válido para o campo '%2'. O intervalo permitido é de %3 a %4")
+                                 .arg(n)
+                                 .arg(displayName)
+                                 .arg(min)
+                                 .arg(max));
+    });
 }
 
 void Dataset::setRequired(const QString& field, const QString& displayName)
@@ -531,7 +552,11 @@ void Dataset::setFieldValue(int col, const QVariant& value)
 {
     if (!isEditing())
         throw UsageError(QStringLiteral("O conjunto de dados não está em modo de edição ou inclusão"));
-    m_buffer[static_cast<size_t>(col)] = normalizeValue(m_columns[static_cast<size_t>(col)], value);
+    QVariant v = normalizeValue(m_columns[static_cast<size_t>(col)], value);
+    for (const auto& [name, validator] : m_validators)
+        if (name.compare(m_columns[static_cast<size_t>(col)].name, Qt::CaseInsensitive) == 0)
+            validator(v);
+    m_buffer[static_cast<size_t>(col)] = std::move(v);
     m_modified = true;
     emit fieldChanged(col);
     if (m_state == DatasetState::Edit)

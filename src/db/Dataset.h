@@ -103,9 +103,10 @@ public:
     // Writes the insert, modify, delete and refresh statements of a table whose rows the key
     // fields identify: insert and modify write `columns` (the key among them, so a changed
     // key is written back), refresh reads `refresh` ("*" for all). With a single key the
-    // insert returns the key the server assigned, unless returnKey is false.
+    // insert returns the key the server assigned, unless returnKey is false. Columns named in
+    // notModified are written by the insert only (other commands keep them up to date).
     void setTableStatements(const QString& table, const QStringList& keyFields, const QStringList& columns,
-                            const QStringList& refresh, bool returnKey = true);
+                            const QStringList& refresh, bool returnKey = true, const QStringList& notModified = {});
     // The same for every column of the table in the database (computed columns left out).
     void generateStatements(const QString& table, const QStringList& keyFields);
 
@@ -117,6 +118,12 @@ public:
     // "Campo 'Descrição' deve possuir um valor".
     void setRequired(const QString& field, const QString& displayName);
     bool isRequired(const QString& field) const;
+    // A check run when a field receives a value (converted to the field's type, before it is
+    // stored); throwing refuses the value, which leaves the field as it was.
+    using FieldValidator = std::function<void(const QVariant& value)>;
+    void setValidator(const QString& field, FieldValidator validator);
+    // Refuses whole numbers outside min..max with the range message naming the field.
+    void setRange(const QString& field, const QString& displayName, qint64 min, qint64 max);
     // Replaces the select's "ORDER BY" line (and an "ASC"/"DESC" line after it) or adds one.
     void setOrderBy(const QString& orderBy);
 
@@ -219,6 +226,7 @@ private:
     QVariantMap m_params;
     QStringList m_keyFields;
     QList<std::pair<QString, QString>> m_required;
+    std::vector<std::pair<QString, FieldValidator>> m_validators;
     bool m_commitAfterChange = false;
     DatasetHooks m_hooks;
 

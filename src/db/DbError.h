@@ -15,6 +15,13 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// A refusal the user has already been told about (a check that showed its own message):
+// it stops the command that caused it, and the application handler shows nothing more.
+class Abort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Abort"; }
+};
+
 // An error reported by the Firebird server or client library.
 // Keeps the whole status vector so the error translation can look past the first code.
 class DbError : public std::runtime_error {

@@ -46,7 +46,7 @@ RecordForm::RecordForm(RecordFormController& controller, const QString& caption,
     // Top bar.
     auto* topo = new QWidget(this);
     topo->setObjectName(QStringLiteral("PanelTopo"));
-    auto* topLayout = new QHBoxLayout(topo);
+    auto* topLayout = m_topLayout = new QHBoxLayout(topo);
     topLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->addWidget(new QLabel(QStringLiteral("Codigo"), topo));
     m_codigo = new QLineEdit(topo);
@@ -128,12 +128,12 @@ RecordForm::RecordForm(RecordFormController& controller, const QString& caption,
     const char* navText[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i) {
         m_nav[i] = button(QStringLiteral("Button%1").arg(i + 1), QString::fromUtf8(navText[i]), QString::fromUtf8(navHints[i]));
-        connect(m_nav[i], &QPushButton::clicked, this, [this, i] { m_controller.navigate(i + 1); });
+        onClick(m_nav[i], [this, i] { m_controller.navigate(i + 1); });
         bottomLayout->addWidget(m_nav[i]);
     }
     auto* acao = new QGroupBox(QStringLiteral("Ação"), bottom);
     acao->setObjectName(QStringLiteral("Acao"));
-    auto* acaoLayout = new QHBoxLayout(acao);
+    auto* acaoLayout = m_acaoLayout = new QHBoxLayout(acao);
     m_incluir = button(QStringLiteral("Incluir"), QStringLiteral("Incluir"), QStringLiteral("Incluir"));
     m_alterar = button(QStringLiteral("Alterar"), QStringLiteral("Alterar"), QStringLiteral("Alterar"));
     m_excluir = button(QStringLiteral("Excluir"), QStringLiteral("Excluir"), QStringLiteral("Excluir"));
@@ -153,11 +153,11 @@ RecordForm::RecordForm(RecordFormController& controller, const QString& caption,
     bottomLayout->addWidget(m_estado);
     root->addWidget(bottom);
 
-    connect(m_incluir, &QPushButton::clicked, this, [this] { m_controller.incluir(); });
-    connect(m_alterar, &QPushButton::clicked, this, [this] { m_controller.alterar(); });
-    connect(m_excluir, &QPushButton::clicked, this, [this] { m_controller.excluir(); });
-    connect(m_confirmar, &QPushButton::clicked, this, [this] { m_controller.confirmar(); });
-    connect(m_naoConfirmar, &QPushButton::clicked, this, [this] { m_controller.naoConfirmar(); });
+    onClick(m_incluir, [this] { m_controller.incluir(); });
+    onClick(m_alterar, [this] { m_controller.alterar(); });
+    onClick(m_excluir, [this] { m_controller.excluir(); });
+    onClick(m_confirmar, [this] { m_controller.confirmar(); });
+    onClick(m_naoConfirmar, [this] { m_controller.naoConfirmar(); });
     connect(&controller, &RecordFormController::enabledChanged, this, &RecordForm::apply);
     connect(&controller, &RecordFormController::focusDescription, this, [this] {
         if (m_description)
@@ -232,12 +232,45 @@ void RecordForm::setGridEditable()
     new GridEditing(m_grid, m_controller.dataset(), m_controller.prompter(), actions);
 }
 
+void RecordForm::addToTopBar(QWidget* w)
+{
+    m_topLayout->insertWidget(m_topLayout->count() - 1, w); // before the stretch
+}
+
+QPushButton* RecordForm::addCopyButton(const QString& hint)
+{
+    m_copiar = button(QStringLiteral("Copiar"), QStringLiteral("Copiar"), hint);
+    m_acaoLayout->addWidget(m_copiar);
+    apply();
+    return m_copiar;
+}
+
+void RecordForm::commitFocusedControl()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* edit = qobject_cast<ui::DbLineEdit*>(focused))
+        edit->commit();
+    else if (auto* memo = qobject_cast<ui::DbMemo*>(focused))
+        memo->commit();
+}
+
+void RecordForm::onClick(QPushButton* b, std::function<void()> command)
+{
+    connect(b, &QPushButton::clicked, this, [command = std::move(command)] {
+        commitFocusedControl();
+        command();
+    });
+}
+
 QPushButton* RecordForm::button(const QString& name, const QString& text, const QString& hint)
 {
     auto* b = new QPushButton(text, this);
     b->setObjectName(name);
     b->setToolTip(hint);
     b->setAutoDefault(false);
+    // The bar's buttons leave the focus where it is, so what is being typed is stored (and
+    // checked) by the command itself, which a refusal stops.
+    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -251,6 +284,8 @@ void RecordForm::apply()
     m_excluir->setEnabled(e.excluir);
     m_confirmar->setEnabled(e.confirmar);
     m_naoConfirmar->setEnabled(e.naoConfirmar);
+    if (m_copiar)
+        m_copiar->setEnabled(e.copiar);
     m_estado->setText(e.estado);
 }
 

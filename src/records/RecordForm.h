@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -46,10 +47,18 @@ public:
     QTabWidget* gridTabs();
     // Makes the grid an editor of the records too, under the same rules as the buttons.
     void setGridEditable();
+    // A control of the form's own on the top bar, after the standard ones.
+    void addToTopBar(QWidget* w);
+    // The "Copiar" button of the "Ação" group, enabled like "Incluir".
+    QPushButton* addCopyButton(const QString& hint);
+    // Stores what the focused data control holds before a command runs; throws when refused.
+    static void commitFocusedControl();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* e) override;
+    // A bottom-bar command: the focused control's text is stored first.
+    void onClick(QPushButton* b, std::function<void()> command);
 
 private:
     QPushButton* button(const QString& name, const QString& text, const QString& hint);
@@ -65,6 +74,9 @@ private:
     QTabWidget* m_tabs = nullptr;
     QPushButton* m_nav[4];
     QPushButton *m_incluir, *m_alterar, *m_excluir, *m_confirmar, *m_naoConfirmar;
+    QPushButton* m_copiar = nullptr;
+    QHBoxLayout* m_topLayout;
+    QHBoxLayout* m_acaoLayout;
 };
 
 } // namespace records

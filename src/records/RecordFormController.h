@@ -88,6 +88,9 @@ public:
     db::Dataset& dataset() const { return m_ds; }
     data::Prompter& prompter() const { return m_prompter; }
     const FormConfig& config() const { return m_config; }
+    data::TSGBD& sgbd() const { return m_sgbd; }
+    const data::Session& session() const { return m_session; }
+    const data::Clock& clock() const { return m_clock; }
 
     // The rights come from the user's own row, read when the form opens and on activation.
     void setRightsProvider(std::function<Rights()> provider);
@@ -97,12 +100,12 @@ public:
     void open(); // single-record forms open on the newest record
     void activated();
 
-    void incluir();
-    void alterar();
-    void excluir();
-    void confirmar();
-    void naoConfirmar();
-    void navigate(int tag); // 1 first, 2 prior, 3 next, 4 last
+    virtual void incluir();
+    virtual void alterar();
+    virtual void excluir();
+    virtual void confirmar();
+    virtual void naoConfirmar();
+    virtual void navigate(int tag); // 1 first, 2 prior, 3 next, 4 last
     void goToCode();
 
     // Typing into a control while browsing starts an edit only for a user who may change.

@@ -11,8 +11,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QRegularExpression>
-
-#include <QKeyEvent>
+#include <QTimer>
 
 namespace ui {
 
@@ -29,6 +28,11 @@ void follow(Control* control, db::Dataset& ds, const QString& field)
     QObject::connect(&ds, &db::Dataset::currentChanged, control, &Control::refresh);
     QObject::connect(&ds, &db::Dataset::resetDone, control, &Control::refresh);
     QObject::connect(&ds, &db::Dataset::stateChanged, control, &Control::refresh);
+    // The record read again from the server (changes typed meanwhile are the control's own).
+    QObject::connect(&ds, &db::Dataset::rowChanged, control, [control, &ds](int row) {
+        if (!ds.isEditing() && row == ds.recNo())
+            control->refresh();
+    });
 }
 
 // True when the record may change now: it is being edited, or the gate starts an edit.
@@ -81,10 +85,12 @@ DbLineEdit::DbLineEdit(db::Dataset& dataset, const QString& field, EditGate gate
 {
     follow(this, m_ds, field);
     connect(&m_ds, &db::Dataset::fieldChanged, this, [this](int index) {
-        if (m_ds.fieldIndex(m_field) == index && !hasFocus())
+        if (m_ds.fieldIndex(m_field) == index && !(hasFocus() && m_dirty))
             refresh();
     });
     connect(this, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
+    // A window may drop its dataset before its controls: what is left typed goes nowhere.
+    connect(&m_ds, &QObject::destroyed, this, [this] { m_dirty = false; });
     refresh();
 }
 
@@ -119,18 +125,36 @@ void DbLineEdit::keyPressEvent(QKeyEvent* e)
 
 void DbLineEdit::focusOutEvent(QFocusEvent* e)
 {
-    store();
     QLineEdit::focusOutEvent(e);
+    try {
+        commit();
+    } catch (const db::Abort&) {
+        refuse(nullptr); // the check has said why
+    } catch (...) {
+        refuse(std::current_exception());
+    }
 }
 
-void DbLineEdit::store()
+void DbLineEdit::refuse(std::exception_ptr why)
+{
+    // Back into the edit with the typed text once the focus change is over; the reason goes
+    // to the application's handler from there rather than through the focus change itself.
+    QTimer::singleShot(0, this, [this, why] {
+        setFocus();
+        selectAll();
+        if (why)
+            std::rethrow_exception(why);
+    });
+}
+
+void DbLineEdit::commit()
 {
     if (!m_dirty || !m_ds.isEditing())
         return;
-    m_dirty = false;
     db::Field f = m_ds.field(m_field);
     const QString typedText = m_mask.isEmpty() ? text() : EditMask::parse(m_mask).store(displayText());
-    f.setValue(fromText(f, typedText));
+    f.setValue(fromText(f, typedText)); // throws when refused; the text stays as typed
+    m_dirty = false;
 }
 
 void DbLineEdit::setEditMask(const QString& mask)
@@ -272,6 +296,7 @@ DbMemo::DbMemo(db::Dataset& dataset, const QString& field, EditGate gate, QWidge
         if (!m_loading)
             m_dirty = true;
     });
+    connect(&m_ds, &QObject::destroyed, this, [this] { m_dirty = false; });
     refresh();
 }
 
@@ -302,11 +327,16 @@ void DbMemo::keyPressEvent(QKeyEvent* e)
 
 void DbMemo::focusOutEvent(QFocusEvent* e)
 {
-    if (m_dirty && m_ds.isEditing()) {
-        m_dirty = false;
-        m_ds.field(m_field).setValue(fromText(toPlainText()));
-    }
     QPlainTextEdit::focusOutEvent(e);
+    commit();
+}
+
+void DbMemo::commit()
+{
+    if (!m_dirty || !m_ds.isEditing())
+        return;
+    m_ds.field(m_field).setValue(fromText(toPlainText()));
+    m_dirty = false;
 }
 
 QString DbRichMemo::toText(const QString& stored) const
@@ -337,7 +367,27 @@ void DbComboFixed::refresh()
         if (itemData(i).toString().trimmed() == v.trimmed())
             found = i;
     setCurrentIndex(found);
+    if (found < 0 && isEditable())
+        setEditText(v.trimmed());
     m_loading = false;
+}
+
+void DbComboFixed::allowFreeText()
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (m_loading || !m_ds.isActive())
+            return;
+        const QString typed = currentText();
+        if (typed == m_ds.field(m_field).asString().trimmed())
+            return;
+        if (!mayChange(m_ds, m_gate)) {
+            refresh();
+            return;
+        }
+        m_ds.field(m_field).setValue(typed);
+    });
 }
 
 DbImage::DbImage(db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent)

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QLineEdit>
+#include <exception>
 #include <functional>
 
 namespace ui {
@@ -29,6 +30,9 @@ public:
     // drops its literals as the mask says.
     void setEditMask(const QString& mask);
     void refresh();
+    // Stores what was typed into the field now. A refused value throws; the typed text and
+    // the focus stay, so the user can correct it.
+    void commit();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -38,7 +42,7 @@ protected:
     virtual QVariant fromText(const db::Field& field, const QString& text) const;
 
 private:
-    void store();
+    void refuse(std::exception_ptr why);
     QString m_mask;
 
     db::Dataset& m_ds;
@@ -114,6 +118,8 @@ class DbMemo : public QPlainTextEdit {
 public:
     DbMemo(db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent = nullptr);
     void refresh();
+    // Stores what was typed into the field now.
+    void commit();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -147,6 +153,8 @@ public:
     DbComboFixed(db::Dataset& dataset, const QString& field, const QList<std::pair<QString, QVariant>>& items, EditGate gate,
                  QWidget* parent = nullptr);
     void refresh() override;
+    // Lets the user type a text that is not among the items; it is stored as typed.
+    void allowFreeText();
 };
 
 // A picture kept in a blob field (JPEG, BMP or PNG), shown scaled to the box.

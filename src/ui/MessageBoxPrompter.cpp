@@ -62,8 +62,13 @@ QString MessageBoxPrompter::title(data::MessageKind kind)
 
 data::Button MessageBoxPrompter::message(data::MessageKind kind, const QString& text, data::Buttons buttons)
 {
+    return titledMessage(kind, title(kind), text, buttons);
+}
+
+data::Button MessageBoxPrompter::titledMessage(data::MessageKind kind, const QString& title, const QString& text, data::Buttons buttons)
+{
     QMessageBox box(m_parent ? m_parent : QApplication::activeWindow());
-    box.setWindowTitle(title(kind));
+    box.setWindowTitle(title);
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     box.setText(shown);

@@ -13,6 +13,7 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
 
     data::Button message(data::MessageKind kind, const QString& text, data::Buttons buttons) override;
+    data::Button titledMessage(data::MessageKind kind, const QString& title, const QString& text, data::Buttons buttons) override;
     bool input(const QString& caption, const QString& label, QString& value, bool password) override;
 
     // Caption and text of each standard button, as the whole program shows them.

@@ -138,6 +138,7 @@ TEST_F(ErrorHandlerTest, OtherExceptionsShowTheirMessageOrAreIgnored)
     handler->ControleDeErroException(std::runtime_error("Valor inválido"));
     handler->ControleDeErroException(std::runtime_error("Grid index out of range"));
     handler->ControleDeErroException(std::runtime_error("XSQLDA index out of range"));
+    handler->ControleDeErroException(db::Abort()); // a refusal that has shown its own message
     EXPECT_EQ(prompter.texts(), (QStringList{"Valor inválido"}));
 }
 

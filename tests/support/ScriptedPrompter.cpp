@@ -21,6 +21,13 @@ data::Button ScriptedPrompter::message(data::MessageKind kind, const QString& te
     return b;
 }
 
+data::Button ScriptedPrompter::titledMessage(data::MessageKind kind, const QString& title, const QString& text, data::Buttons buttons)
+{
+    const data::Button b = message(kind, text, buttons);
+    m_shown.back().title = title;
+    return b;
+}
+
 bool ScriptedPrompter::input(const QString& caption, const QString& label, QString& value, bool)
 {
     m_inputCaptions << caption + QStringLiteral(" / ") + label;

@@ -17,9 +17,11 @@ public:
         data::MessageKind kind;
         QString text;
         data::Buttons buttons;
+        QString title; // empty: the kind's own
     };
 
     data::Button message(data::MessageKind kind, const QString& text, data::Buttons buttons) override;
+    data::Button titledMessage(data::MessageKind kind, const QString& title, const QString& text, data::Buttons buttons) override;
     bool input(const QString& caption, const QString& label, QString& value, bool password) override;
 
     void answer(data::Button b) { m_answers.push_back(b); }

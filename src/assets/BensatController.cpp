@@ -1,0 +1,424 @@
+#include "BensatController.h"
+
+#include <data/Clock.h>
+#include <data/Prompter.h>
+#include <data/Session.h>
+#include <data/Sgbd.h>
+#include <data/TDados.h>
+#include <data/TextHelpers.h>
+#include <db/DbError.h>
+#include <db/Statement.h>
+
+#include <QRegularExpression>
+
+namespace assets {
+
+namespace {
+
+constexpr long long kStringTruncation = 335544321;
+
+const QString kProduto = QStringLiteral("PRODUTO");
+
+records::FormConfig assetConfig()
+{
+    records::FormConfig c;
+    c.scheme = records::Scheme::SingleRecord;
+    c.table = QStringLiteral("Bensatonio");
+    c.keyField = kProduto;
+    c.generator = QStringLiteral("GEN_BENSATONIO");
+    c.conditionLine = 1;
+    c.reopenAfterChange = true;
+    c.activationStep = false;
+    c.audited = true;
+    c.auditButton = true;
+    return c;
+}
+
+std::unique_ptr<db::Dataset> makeAssetDataset(data::TSGBD& sgbd, const data::Clock& clock)
+{
+    auto ds = std::make_unique<db::Dataset>(sgbd.transaction(data::Db::Bensat));
+    ds->setObjectName(QStringLiteral("Bensatonio"));
+    ds->setSelectSql(QStringLiteral("select * from BENSATONIO \nWHERE PRODUTO = 0\n"));
+    QStringList refresh = BensatController::editableColumns();
+    refresh.removeAll(QStringLiteral("PLACA3"));
+    refresh << QStringLiteral("VEICULO") << QStringLiteral("DATAUSER1") << QStringLiteral("DATAUSER2") << QStringLiteral("IP")
+            << QStringLiteral("VERSAO") << QStringLiteral("IP1") << QStringLiteral("VERSAO1") << QStringLiteral("PLACA3");
+    // The selection for labels and the financial export mark have commands of their own;
+    // saving the form must not write back the copy it read before them.
+    ds->setTableStatements(QStringLiteral("BENSATONIO"), {kProduto}, BensatController::editableColumns(), refresh, true,
+                           {QStringLiteral("SELECAO"), QStringLiteral("IMPORTADOFIN")});
+    ds->setRequired(QStringLiteral("GRUPO"), QStringLiteral("Grupo"));
+    ds->setRequired(QStringLiteral("UNIDADE"), QStringLiteral("Unidade"));
+    ds->setRange(QStringLiteral("VIDAUTIL"), QStringLiteral("Vida Util"), 0, 300);
+    // Runs after the form's own handler (key forecast and creator).
+    ds->hooks().afterInsert = [&clock](db::Dataset& d) {
+        d.field(QStringLiteral("COMPRA")).setValue(QDateTime(clock.today(), QTime(0, 0)));
+    };
+    return ds;
+}
+
+QString codeText(const QVariant& v)
+{
+    return QString::number(v.toLongLong());
+}
+
+} // namespace
+
+TagCaptions tagCaptions(const QString& companyCnpj)
+{
+    QString digits = companyCnpj;
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    if (digits == u"12345678000195")
+        return {QStringLiteral("Tmb HVRZ"), QStringLiteral("Tombo ZEZ"), QStringLiteral("Tombo PVRZ")};
+    return {QStringLiteral("Tombo"), QStringLiteral("Tombo SS"), QStringLiteral("Tombo OS")};
+}
+
+const QStringList& BensatController::editableColumns()
+{
+    static const QStringList columns = QStringLiteral(
+                                           "PRODUTO NOME MARCA MODELO COMPRA BAIXA PLACA CONTABIL FOTO VALOR SETOR GRUPO VIDAUTIL RESIDUAL "
+                                           "CORRECAO ESTADO UNIDADE USER1 USER2 DATA1 DATA2 GRUPO1 DATASINC CLIFOR SERIAL GRUPOGENERICO "
+                                           "BENSATRECIPIENTE GARANTIA CONSUMONOMINAL CONSUMOREAL TEMPOMES TEMPODIA ESTOQUE NF SELECAO DEPTO "
+                                           "CCUSTOS DATATOMBO PLACA2 DOACAO INSTALACAO RECEBIDO IMPORTADOFIN OBSERVACAO PLACA3")
+                                           .split(u' ');
+    return columns;
+}
+
+BensatController::BensatController(data::TSGBD& sgbd, data::TDados& dados, data::Prompter& prompter, const data::Session& session,
+                                   const data::Clock& clock, std::function<records::Rights()> rights)
+    : BensatController(makeAssetDataset(sgbd, clock), sgbd, dados, prompter, session, clock, std::move(rights))
+{
+}
+
+BensatController::BensatController(std::unique_ptr<db::Dataset> asset, data::TSGBD& sgbd, data::TDados& dados, data::Prompter& prompter,
+                                   const data::Session& session, const data::Clock& clock, std::function<records::Rights()> rights)
+    : RecordFormController(*asset, assetConfig(), sgbd, prompter, session, clock), m_asset(std::move(asset)), m_dados(dados)
+{
+    m_subGrupos = std::make_unique<db::Dataset>(sgbd.transaction(data::Db::Bensat));
+    m_subGrupos->setSelectSql(QStringLiteral("SELECT GRUPO, DESCRICAO \nFROM GRUPO1\nWHERE (GRUPOP IS NULL) OR (GRUPOP = :GRUPO)\n"
+                                             "ORDER BY DESCRICAO\nASC"));
+    // The sectors of the asset's unit and those of no unit.
+    m_setores = std::make_unique<db::Dataset>(sgbd.transaction(data::Db::Bensat));
+    m_setores->setSelectSql(QStringLiteral("select SETOR, DESCRICAO, UNIDADE from SETOR WHERE (UNIDADE = :FILIAL) or (UNIDADE IS NULL)\n"
+                                           "ORDER BY DESCRICAO\nASC"));
+
+    for (const QString& column : {QStringLiteral("PLACA"), QStringLiteral("PLACA2"), QStringLiteral("PLACA3")})
+        m_asset->setValidator(column, [this, column](const QVariant& v) { checkTag(column, v); });
+    m_asset->setValidator(QStringLiteral("CLIFOR"), [this](const QVariant& v) { checkSupplier(v); });
+
+    connect(m_asset.get(), &db::Dataset::resetDone, this, [this] {
+        followAsset();
+        emit assetChanged();
+    });
+    // A unit chosen while editing offers its own sectors at once.
+    connect(m_asset.get(), &db::Dataset::fieldChanged, this, [this](int field) {
+        if (field == m_asset->fieldIndex(QStringLiteral("UNIDADE")))
+            followUnit(m_asset->field(field).value());
+    });
+    connect(m_asset.get(), &db::Dataset::stateChanged, this, [this](db::DatasetState s) {
+        if (s == db::DatasetState::Browse)
+            followAsset(); // a cancelled change shows the stored supplier again
+    });
+    setRightsProvider(std::move(rights));
+}
+
+BensatController::~BensatController() = default;
+
+QVariant BensatController::currentCode()
+{
+    return dataset().isActive() && !dataset().isEmpty() ? dataset().field(kProduto).value() : QVariant(0);
+}
+
+void BensatController::followAsset()
+{
+    db::Dataset& ds = dataset();
+    const bool row = ds.isActive() && !ds.isEmpty();
+    readSupplierName();
+    // The sub-groups of the asset's group, not re-read while the group is being changed.
+    const QVariant group = row ? ds.field(QStringLiteral("GRUPO")).value() : QVariant();
+    if (!m_subGrupos->isActive() || group != m_subGruposGroup) {
+        m_subGruposGroup = group;
+        m_subGrupos->close();
+        m_subGrupos->setParam(QStringLiteral("GRUPO"), group.isNull() ? QVariant(0) : group);
+        m_subGrupos->open();
+        emit subGruposReloaded();
+    }
+    followUnit(row ? ds.field(QStringLiteral("UNIDADE")).value() : QVariant());
+}
+
+void BensatController::followUnit(const QVariant& unit)
+{
+    if (m_setores->isActive() && unit == m_setoresUnit)
+        return;
+    m_setoresUnit = unit;
+    m_setores->close();
+    m_setores->setParam(QStringLiteral("FILIAL"), unit.isNull() ? QVariant(0) : unit);
+    m_setores->open();
+    emit setoresReloaded();
+}
+
+void BensatController::reloadLists()
+{
+    for (db::Dataset* list : {&m_dados.GrupoGenerico(), &m_dados.BensatRecipiente(), &m_dados.GrupoP(), &m_dados.Filial()}) {
+        if (list->isEditing())
+            continue; // another window is changing it: its rows stay as they are
+        if (list->isActive())
+            list->reopen(); // windows bound to it keep their row
+        else
+            list->open();
+    }
+    m_subGrupos->close();
+    m_setores->close();
+    followAsset();
+}
+
+TagCaptions BensatController::captions() const
+{
+    db::Dataset& company = m_dados.Empresas();
+    if (!company.isActive())
+        m_dados.MudaEmpresa(1); // not chosen at start-up: the first company
+    return tagCaptions(company.isEmpty() ? QString() : company.field(QStringLiteral("CNPJ")).asString());
+}
+
+std::optional<QString> BensatController::supplierNamed(const QVariant& code)
+{
+    db::Statement st(sgbd().transaction(data::Db::Almoxa), QStringLiteral("SELECT FORNECEDOR, NOME FROM CADASTRO\nWHERE FORNECEDOR = :FORNECEDOR"));
+    st.setParam(QStringLiteral("FORNECEDOR"), code);
+    st.open();
+    if (!st.fetch())
+        return std::nullopt;
+    return st.value(1).toString().trimmed();
+}
+
+void BensatController::readSupplierName()
+{
+    db::Dataset& ds = dataset();
+    const QVariant code = ds.isActive() && !ds.isEmpty() ? ds.field(QStringLiteral("CLIFOR")).value() : QVariant();
+    if (code == m_supplierCode)
+        return;
+    m_supplierCode = code;
+    const QString name = code.toLongLong() != 0 ? supplierNamed(code).value_or(QString()) : QString();
+    if (name != m_supplierName) {
+        m_supplierName = name;
+        emit supplierNameChanged();
+    }
+}
+
+void BensatController::checkSupplier(const QVariant& value)
+{
+    if (value.toLongLong() == 0) {
+        m_supplierCode = value;
+        if (!m_supplierName.isEmpty()) {
+            m_supplierName.clear();
+            emit supplierNameChanged();
+        }
+        return;
+    }
+    const std::optional<QString> name = supplierNamed(value);
+    if (!name) {
+        prompter().error(QStringLiteral("Cliente/Fornecedor não Cadastrado"));
+        throw db::Abort();
+    }
+    m_supplierCode = value;
+    m_supplierName = *name;
+    emit supplierNameChanged();
+}
+
+void BensatController::checkTag(const QString& column, const QVariant& value)
+{
+    if (value.isNull() || value.toString().isEmpty())
+        return; // a tag taken away is no duplicate
+    // Within its own column only, and not counting the asset being edited (retyping its own
+    // number is no duplicate). A new asset's code is only a forecast: it excludes nothing.
+    db::Dataset& ds = dataset();
+    const QVariant self = ds.state() == db::DatasetState::Edit ? ds.field(kProduto).oldValue() : QVariant(-1);
+    db::Statement st(ds.transaction(),
+                     QStringLiteral("select placa, produto from bensatonio where %1 = :TOMBO and produto <> :PRODUTO").arg(column.toLower()));
+    st.setParam(QStringLiteral("TOMBO"), value);
+    st.setParam(QStringLiteral("PRODUTO"), self.isNull() ? QVariant(-1) : self);
+    try {
+        st.open();
+    } catch (const db::DbError& e) {
+        if (e.hasCode(kStringTruncation))
+            return; // longer than the column holds: the field itself refuses it
+        throw;
+    }
+    if (st.fetch()) {
+        prompter().error(QStringLiteral("Tombo já utilizado, produto: ") + codeText(st.value(1)) + u'!');
+        throw db::Abort();
+    }
+}
+
+void BensatController::incluir()
+{
+    if (m_page == BensatPage::Dados)
+        RecordFormController::incluir();
+}
+
+void BensatController::alterar()
+{
+    if (m_page == BensatPage::Dados)
+        RecordFormController::alterar();
+}
+
+void BensatController::confirmar()
+{
+    if (m_page == BensatPage::Dados)
+        RecordFormController::confirmar();
+}
+
+void BensatController::excluir()
+{
+    db::Dataset& ds = dataset();
+    if (m_page != BensatPage::Dados || !enabled().excluir || ds.isEmpty())
+        return;
+    if (!prompter().confirm(QStringLiteral("Excluir Registro?")))
+        return;
+    // Who deleted it is stamped on the row the delete removes (for the suite's logs); both
+    // happen together or not at all, so a refused delete leaves the creator as it was.
+    db::Transaction& tr = ds.transaction();
+    auto run = [&tr](const QString& sql) {
+        db::Statement st(tr, sql);
+        st.execute();
+    };
+    const QVariant key = ds.field(kProduto).value();
+    run(QStringLiteral("SAVEPOINT EXCLUI_BENSAT"));
+    ds.setCommitAfterChange(false);
+    try {
+        db::Statement stamp(tr, QStringLiteral("update BENSATONIO set USER1 = :USUARIO, USER2 = :USUARIO, DATA2 = :DATA\nwhere PRODUTO = :PRODUTO"));
+        stamp.setParam(QStringLiteral("USUARIO"), session().userCode);
+        stamp.setParam(QStringLiteral("DATA"), clock().now());
+        stamp.setParam(QStringLiteral("PRODUTO"), key);
+        stamp.execute();
+        ds.deleteRecord();
+        run(QStringLiteral("RELEASE SAVEPOINT EXCLUI_BENSAT"));
+    } catch (...) {
+        ds.setCommitAfterChange(true);
+        try {
+            run(QStringLiteral("ROLLBACK TO SAVEPOINT EXCLUI_BENSAT"));
+        } catch (const std::exception&) {
+            // The transaction is gone with the connection: nothing of the change remains.
+        }
+        throw;
+    }
+    ds.setCommitAfterChange(true);
+    tr.commitRetaining();
+    navigate(4);
+}
+
+void BensatController::naoConfirmar()
+{
+    db::Dataset& ds = dataset();
+    if (!prompter().confirm(QStringLiteral("Cancelar Atualizações no Registro?")))
+        return;
+    const bool wasInsert = ds.state() == db::DatasetState::Insert;
+    ds.cancel();
+    if (wasInsert)
+        navigate(4);
+    else if (ds.isActive() && !ds.isEmpty())
+        ds.refresh();
+}
+
+void BensatController::copiar()
+{
+    if (m_page != BensatPage::Dados || !enabled().incluir)
+        return;
+    if (!prompter().confirm(QStringLiteral("Deseja inserir um novo bem com os dados do atual?"), QStringLiteral("Confirmação de Inclusão")))
+        return;
+    db::Dataset& ds = dataset();
+    static const QStringList copied = {QStringLiteral("NOME"),   QStringLiteral("MODELO"),        QStringLiteral("MARCA"),
+                                       QStringLiteral("ESTADO"), QStringLiteral("UNIDADE"),       QStringLiteral("SETOR"),
+                                       QStringLiteral("GRUPO"),  QStringLiteral("GRUPO1"),        QStringLiteral("COMPRA"),
+                                       QStringLiteral("GRUPOGENERICO"), QStringLiteral("VIDAUTIL"), QStringLiteral("GARANTIA"),
+                                       QStringLiteral("VALOR")};
+    QVariantList values;
+    for (const QString& f : copied)
+        values << (ds.isEmpty() ? QVariant() : ds.field(f).value());
+    ds.append();
+    for (int i = 0; i < copied.size(); ++i)
+        ds.field(copied[i]).setValue(values[i]); // an empty value stays empty: the source's purchase date replaces today
+    emit focusTag();
+}
+
+bool BensatController::showWhere(const QString& condition, const QVariant& value)
+{
+    db::Dataset& ds = dataset();
+    ds.close();
+    ds.setLine(config().conditionLine, condition);
+    ds.setParam(QStringLiteral("BUSCA"), value);
+    ds.open();
+    return !ds.isEmpty();
+}
+
+void BensatController::showAsset(qint64 code)
+{
+    db::Dataset& ds = dataset();
+    ds.checkBrowseMode();
+    const QVariant before = currentCode();
+    if (!showWhere(QStringLiteral("WHERE PRODUTO = :BUSCA"), code)) {
+        prompter().warning(QStringLiteral("Registro não Encontrado!"));
+        showWhere(QStringLiteral("WHERE PRODUTO = :BUSCA"), before);
+    }
+}
+
+void BensatController::search(BensatSearch what)
+{
+    QString answer;
+    if (!prompter().input(QStringLiteral("Ir Para"), QStringLiteral("Codigo..."), answer) || answer.isEmpty())
+        return;
+    static const QString conditions[] = {QStringLiteral("WHERE placa = :BUSCA"), QStringLiteral("WHERE placa2 = :BUSCA"),
+                                         QStringLiteral("WHERE placa3 = :BUSCA"), QStringLiteral("WHERE Serial = :BUSCA")};
+    db::Dataset& ds = dataset();
+    ds.checkBrowseMode();
+    const QVariant before = currentCode();
+    bool found = false;
+    bool failed = false;
+    try {
+        found = showWhere(conditions[static_cast<int>(what)], answer);
+    } catch (const db::DbError& e) {
+        // A number longer than the column holds cannot be anyone's: simply not found. Any
+        // other failure returns to the asset shown, without a word.
+        failed = !e.hasCode(kStringTruncation);
+    }
+    if (!found) {
+        if (!failed)
+            prompter().warning(QStringLiteral("Registro não Encontrado!"));
+        showWhere(QStringLiteral("WHERE PRODUTO = :BUSCA"), before);
+    }
+}
+
+void BensatController::setSupplier(int code)
+{
+    if (!beginTyping())
+        return;
+    dataset().field(QStringLiteral("CLIFOR")).setValue(code);
+}
+
+void BensatController::setDate(const QString& field, const QVariant& value)
+{
+    if (dataset().isEditing())
+        dataset().field(field).setValue(value);
+}
+
+void BensatController::limparDataCompra()
+{
+    setDate(QStringLiteral("COMPRA"), QVariant());
+}
+
+void BensatController::dataDeHoje()
+{
+    setDate(QStringLiteral("COMPRA"), QDateTime(clock().today(), QTime(0, 0)));
+}
+
+void BensatController::limpaDataBaixa()
+{
+    setDate(QStringLiteral("BAIXA"), QVariant());
+}
+
+void BensatController::limparBaixa()
+{
+    // The button, unlike the menu, lets the data layer say the record is not being edited.
+    dataset().field(QStringLiteral("BAIXA")).clear();
+}
+
+} // namespace assets

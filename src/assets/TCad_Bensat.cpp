@@ -1,0 +1,370 @@
+#include "TCad_Bensat.h"
+
+#include <data/TDados.h>
+#include <lookups/TConsulta.h>
+#include <lookups/TConsultaFor.h>
+#include <ui/DbControls.h>
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace assets {
+
+std::unique_ptr<TCad_Bensat> TCad_Bensat::create(const Context& c, data::TDados& dados, QWidget* parent)
+{
+    auto controller = std::make_unique<BensatController>(c.sgbd, dados, c.prompter, c.session, c.clock, c.rights);
+    return std::unique_ptr<TCad_Bensat>(new TCad_Bensat(std::move(controller), c, parent));
+}
+
+TCad_Bensat::~TCad_Bensat() = default;
+
+TCad_Bensat::TCad_Bensat(std::unique_ptr<BensatController> controller, const Context& context, QWidget* parent)
+    : RecordForm(*controller, QStringLiteral("Cadastro de Itens Bensatoniais"), context.exeDir, parent), m_bensat(std::move(controller))
+{
+    setObjectName(QStringLiteral("TCad_Bensat"));
+    db::Dataset& ds = m_bensat->dataset();
+    if (auto* codigo = findChild<QLineEdit*>(QStringLiteral("EditCodigo")))
+        codigo->setObjectName(QStringLiteral("w_Codigo"));
+
+    // Top bar: filter, name search and the stock code.
+    m_filterButton = searchButton(QStringLiteral("BotaoFiltro"), QStringLiteral("Filtrar Registros"));
+    m_filterButton->hide();
+    connect(m_filterButton, &QToolButton::clicked, this, [this] {
+        if (!m_openFilter)
+            return;
+        m_openFilter();
+        m_filtro->clear();
+        m_bensat->afterFilter();
+    });
+    addToTopBar(m_filterButton);
+    m_filtro = new QLabel(this);
+    m_filtro->setObjectName(QStringLiteral("lbFiltro"));
+    addToTopBar(m_filtro);
+    QToolButton* byName = searchButton(QStringLiteral("BotaoNome"), QStringLiteral("Busca pelo Nome"));
+    connect(byName, &QToolButton::clicked, this, &TCad_Bensat::searchByName);
+    addToTopBar(byName);
+    addToTopBar(new QLabel(QStringLiteral("Estoque"), this));
+    auto* estoque = new ui::DbLineEdit(ds, QStringLiteral("PRODUTO"), {}, this);
+    estoque->setObjectName(QStringLiteral("DBEdit2"));
+    estoque->setReadOnly(true);
+    estoque->setFocusPolicy(Qt::NoFocus);
+    estoque->setMaximumWidth(120);
+    addToTopBar(estoque);
+    QToolButton* importar = searchButton(QStringLiteral("BotaoEstoque"), QStringLiteral("Importar do Sistema de Estoque"));
+    addToTopBar(importar);
+
+    // The description above the tabs.
+    auto* nomeRow = new QHBoxLayout;
+    nomeRow->addWidget(new QLabel(QStringLiteral("Descrição"), this));
+    auto* nome = new ui::DbMemo(ds, QStringLiteral("NOME"), editGate(), this);
+    nome->setObjectName(QStringLiteral("w_Nome"));
+    nome->setMaximumHeight(nome->fontMetrics().height() * 3 + 12);
+    connect(nome, &QPlainTextEdit::textChanged, nome, [nome] {
+        if (nome->toPlainText().size() > 200) { // the column's width
+            QTextCursor end = nome->textCursor();
+            nome->setPlainText(nome->toPlainText().left(200));
+            end.movePosition(QTextCursor::End);
+            nome->setTextCursor(end);
+        }
+    });
+    nomeRow->addWidget(nome, 1);
+    panelDados()->addLayout(nomeRow);
+    m_nome = nome;
+    setDescriptionControl(nome);
+
+    // Tabs at the bottom edge; the data tab has its own tabs at the left edge.
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl"));
+    m_pages->setTabPosition(QTabWidget::South);
+    auto* telaDados = new QWidget(m_pages);
+    telaDados->setObjectName(QStringLiteral("TelaDados"));
+    auto* telaLayout = new QVBoxLayout(telaDados);
+    m_dadosTabs = new QTabWidget(telaDados);
+    m_dadosTabs->setObjectName(QStringLiteral("PageDados"));
+    m_dadosTabs->setTabPosition(QTabWidget::West);
+    m_dadosTabs->addTab(buildFields(), QStringLiteral("Dados Gerais"));
+    auto* observacao = new ui::DbMemo(ds, QStringLiteral("OBSERVACAO"), editGate(), this);
+    observacao->setObjectName(QStringLiteral("w_Observacao"));
+    m_dadosTabs->addTab(observacao, QStringLiteral("Observações"));
+    telaLayout->addWidget(m_dadosTabs);
+    m_pages->addTab(telaDados, QStringLiteral("Dados"));
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        const QString page = m_pages->currentWidget() ? m_pages->currentWidget()->objectName() : QString();
+        m_bensat->setPage(page == u"TelaDados"         ? BensatPage::Dados
+                          : page == u"TelaImagens"     ? BensatPage::Imagens
+                          : page == u"TelaListagem"    ? BensatPage::Listagem
+                                                       : BensatPage::Transferencias);
+    });
+    panelDados()->addWidget(m_pages, 1);
+    grid()->hide(); // the asset list has a tab of its own
+
+    onClick(addCopyButton(QStringLiteral("Copiar Registro")), [this] { m_bensat->copiar(); });
+    connect(m_bensat.get(), &BensatController::focusTag, this, [this] {
+        m_pages->setCurrentIndex(0);
+        m_dadosTabs->setCurrentIndex(0);
+        m_placa->setFocus();
+    });
+
+    m_bensat->open();
+    const TagCaptions captions = m_bensat->captions();
+    m_tagLabels[0]->setText(captions.placa);
+    m_tagLabels[1]->setText(captions.placa2);
+    m_tagLabels[2]->setText(captions.placa3);
+    m_pages->setCurrentIndex(0);
+}
+
+QToolButton* TCad_Bensat::searchButton(const QString& name, const QString& hint)
+{
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QWidget* TCad_Bensat::buildFields()
+{
+    db::Dataset& ds = m_bensat->dataset();
+    data::TDados& dados = m_bensat->dados();
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("PanelCampos"));
+    auto* grid = new QGridLayout(panel);
+    int row = 0, col = 0;
+    // Label above its control; a row of the panel holds several pairs.
+    auto place = [&](const QString& caption, QWidget* control, QWidget* extra = nullptr, int span = 1) {
+        auto* label = new QLabel(caption, panel);
+        label->setBuddy(control);
+        grid->addWidget(label, row * 2, col, 1, span);
+        if (extra) {
+            auto* box = new QHBoxLayout;
+            box->setSpacing(2);
+            box->addWidget(control, 1);
+            box->addWidget(extra);
+            grid->addLayout(box, row * 2 + 1, col, 1, span);
+        } else {
+            grid->addWidget(control, row * 2 + 1, col, 1, span);
+        }
+        col += span;
+        return label;
+    };
+    auto nextRow = [&] {
+        ++row;
+        col = 0;
+    };
+    auto edit = [&](const QString& field, const QString& name, int maxLength) {
+        auto* e = new ui::DbLineEdit(ds, field, editGate(), panel);
+        e->setObjectName(name);
+        if (maxLength > 0)
+            e->setMaxLength(maxLength);
+        return e;
+    };
+    m_dateMenu = new QMenu(this);
+    m_dateMenu->setObjectName(QStringLiteral("MenuDatas"));
+    m_dateMenu->addAction(QStringLiteral("Limpar Data de Compra"), this, [this] { m_bensat->limparDataCompra(); });
+    m_dateMenu->addAction(QStringLiteral("Data de Hoje"), this, [this] { m_bensat->dataDeHoje(); });
+    m_dateMenu->addAction(QStringLiteral("Limpa data de Baixa"), this, [this] { m_bensat->limpaDataBaixa(); });
+    auto withDateMenu = [this](QWidget* w) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& at) { m_dateMenu->exec(w->mapToGlobal(at)); });
+    };
+    auto date = [&](const QString& field, const QString& name, const QString& mask) {
+        auto* e = new ui::DbDateEdit(ds, field, editGate(), panel);
+        e->setObjectName(name);
+        e->setEditMask(mask);
+        withDateMenu(e);
+        return e;
+    };
+    auto lookup = [&](const QString& field, const QString& name, db::Dataset& list, const QString& key) {
+        auto* c = new ui::DbLookupCombo(ds, field, list, key, QStringLiteral("DESCRICAO"), editGate(), panel);
+        c->setObjectName(name);
+        c->setMaxVisibleItems(15);
+        return c;
+    };
+
+    // Make, model, serial.
+    place(QStringLiteral("Marca"), edit(QStringLiteral("MARCA"), QStringLiteral("w_Marca"), 20));
+    auto* modelo = edit(QStringLiteral("MODELO"), QStringLiteral("w_Modelo"), 20);
+    m_modelo = modelo;
+    place(QStringLiteral("Modelo"), modelo);
+    QToolButton* bySerial = searchButton(QStringLiteral("BotaoSerial"), QStringLiteral("Busca pelo Serial"));
+    connect(bySerial, &QToolButton::clicked, this, [this] { m_bensat->search(BensatSearch::Serial); });
+    place(QStringLiteral("Serial"), edit(QStringLiteral("SERIAL"), QStringLiteral("w_Serial"), 50), bySerial, 2);
+    nextRow();
+
+    // The three tag numbers and the tagging date.
+    const QString tagHint = QStringLiteral("Busca pelo Tombamento");
+    struct Tag {
+        const char* field;
+        const char* name;
+        int width;
+        BensatSearch search;
+    };
+    // Both buttons beside the further tags search the column they stand by.
+    const Tag tags[] = {{"PLACA", "w_Placa", 20, BensatSearch::Placa},
+                        {"PLACA2", "w_Placa2", 8, BensatSearch::Placa2},
+                        {"PLACA3", "w_Placa3", 8, BensatSearch::Placa3}};
+    for (int i = 0; i < 3; ++i) {
+        auto* e = edit(QString::fromLatin1(tags[i].field), QString::fromLatin1(tags[i].name), tags[i].width);
+        if (i == 0)
+            m_placa = e;
+        QToolButton* b = searchButton(QStringLiteral("BotaoTombo%1").arg(i + 1), tagHint);
+        const BensatSearch what = tags[i].search;
+        connect(b, &QToolButton::clicked, this, [this, what] { m_bensat->search(what); });
+        m_tagLabels[i] = place(QString(), e, b);
+    }
+    QWidget* dataTombo = date(QStringLiteral("DATATOMBO"), QStringLiteral("w_DataTombo"), QStringLiteral("!99/99/9999;1;_"));
+    dataTombo->setToolTip(QStringLiteral("Data do Tombo"));
+    place(QStringLiteral("Data"), dataTombo);
+    nextRow();
+
+    // Dates.
+    place(QStringLiteral("Compra"), date(QStringLiteral("COMPRA"), QStringLiteral("w_Compra"), QStringLiteral("!99/99/9999;1;_")));
+    place(QStringLiteral("Recebido"), date(QStringLiteral("RECEBIDO"), QStringLiteral("w_Recebido"), QStringLiteral("!99/99/9999;1;_")));
+    place(QStringLiteral("Instalado em"), date(QStringLiteral("INSTALACAO"), QStringLiteral("w_Instalacao"), QStringLiteral("!99/99/9999;1;_")));
+    place(QStringLiteral("Garantia até"), date(QStringLiteral("GARANTIA"), QStringLiteral("w_Garantia"), QStringLiteral("!99/99/9900;1;_")));
+    QToolButton* clearBaixa = searchButton(QStringLiteral("BotaoLimpaBaixa"), QStringLiteral("Limpar data Baixa"));
+    clearBaixa->setText(QStringLiteral("X"));
+    connect(clearBaixa, &QToolButton::clicked, this, [this] { m_bensat->limparBaixa(); });
+    place(QStringLiteral("Baixa"), date(QStringLiteral("BAIXA"), QStringLiteral("w_Baixa"), QStringLiteral("00/00/0000;1;_")), clearBaixa);
+    nextRow();
+
+    // Values.
+    place(QStringLiteral("Valor"), edit(QStringLiteral("VALOR"), QStringLiteral("w_Valor"), 0));
+    place(QStringLiteral("Residual"), edit(QStringLiteral("RESIDUAL"), QStringLiteral("w_Residual"), 8));
+    place(QStringLiteral("Correção"), edit(QStringLiteral("CORRECAO"), QStringLiteral("w_Correcao"), 8));
+    auto* vida = edit(QStringLiteral("VIDAUTIL"), QStringLiteral("w_VidaUtil"), 3);
+    withDateMenu(vida);
+    place(QStringLiteral("Vida Util(Ano)"), vida);
+    auto* estado = new ui::DbComboFixed(ds, QStringLiteral("ESTADO"),
+                                        {{QStringLiteral("ÓTIMO"), {}}, {QStringLiteral("BOM"), {}}, {QStringLiteral("REGULAR"), {}},
+                                         {QStringLiteral("RUIM"), {}}, {QStringLiteral("PÉSSIMO"), {}}},
+                                        editGate(), panel);
+    estado->allowFreeText();
+    estado->lineEdit()->setMaxLength(20);
+    estado->setObjectName(QStringLiteral("w_Estado"));
+    place(QStringLiteral("Estado"), estado);
+    nextRow();
+
+    // Where it is and what it is.
+    auto* unidade = lookup(QStringLiteral("UNIDADE"), QStringLiteral("w_Unidade"), dados.Filial(), QStringLiteral("FILIAL"));
+    place(QStringLiteral("Unidade"), unidade, nullptr, 2);
+    m_setor = lookup(QStringLiteral("SETOR"), QStringLiteral("w_Setor"), m_bensat->setores(), QStringLiteral("SETOR"));
+    place(QStringLiteral("Setor"), m_setor, nullptr, 3);
+    nextRow();
+    auto* grupo = lookup(QStringLiteral("GRUPO"), QStringLiteral("w_Grupo"), dados.GrupoP(), QStringLiteral("GRUPO"));
+    place(QStringLiteral("Grupo"), grupo, nullptr, 2);
+    m_subGrupo = lookup(QStringLiteral("GRUPO1"), QStringLiteral("w_SubGrupo"), m_bensat->subGrupos(), QStringLiteral("GRUPO"));
+    place(QStringLiteral("Sub-Grupo"), m_subGrupo, nullptr, 3);
+    nextRow();
+    auto* modeloBensat =
+        lookup(QStringLiteral("GRUPOGENERICO"), QStringLiteral("w_GrupoGenerico"), dados.GrupoGenerico(), QStringLiteral("INDICE"));
+    place(QStringLiteral("Modelo Bensatonial"), modeloBensat, nullptr, 2);
+    // The container has no visible place on the form; its list is kept for the record's sake.
+    auto* recipiente =
+        lookup(QStringLiteral("BENSATRECIPIENTE"), QStringLiteral("w_Recipiente"), dados.BensatRecipiente(), QStringLiteral("INDICE"));
+    recipiente->hide();
+    m_sharedLists = {unidade, grupo, modeloBensat, recipiente};
+    connect(m_bensat.get(), &BensatController::subGruposReloaded, m_subGrupo, &ui::DbLookupCombo::reloadList);
+    connect(m_bensat.get(), &BensatController::setoresReloaded, m_setor, &ui::DbLookupCombo::reloadList);
+
+    // Supplier, invoice and the marks.
+    auto* clifor = edit(QStringLiteral("CLIFOR"), QStringLiteral("w_CodigoCLIFOR"), 10);
+    m_clifor = clifor;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), clifor, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] { m_bensat->search(BensatSearch::Placa); });
+    QToolButton* bySupplier = searchButton(QStringLiteral("BotaoCliFor"), QStringLiteral("Busca Cli/For"));
+    connect(bySupplier, &QToolButton::clicked, this, &TCad_Bensat::searchSupplier);
+    place(QStringLiteral("Fornecedor"), clifor, bySupplier);
+    m_supplierName = new QLabel(panel);
+    m_supplierName->setObjectName(QStringLiteral("NomeCliFor"));
+    m_supplierName->setText(m_bensat->supplierName());
+    connect(m_bensat.get(), &BensatController::supplierNameChanged, this, [this] { m_supplierName->setText(m_bensat->supplierName()); });
+    grid->addWidget(m_supplierName, row * 2 + 1, col, 1, 2);
+    col += 2;
+    place(QStringLiteral("NF"), edit(QStringLiteral("NF"), QStringLiteral("w_NF"), 12));
+    nextRow();
+    auto* contabil = new ui::DbCheckBox(QStringLiteral("Contábil"), ds, QStringLiteral("CONTABIL"), editGate(), panel);
+    contabil->setObjectName(QStringLiteral("w_Contabil"));
+    grid->addWidget(contabil, row * 2 + 1, 0);
+    auto* doacao = new ui::DbCheckBox(QStringLiteral("Doação"), ds, QStringLiteral("DOACAO"), editGate(), panel);
+    doacao->setObjectName(QStringLiteral("w_Doacao"));
+    grid->addWidget(doacao, row * 2 + 1, 1);
+    grid->setRowStretch(row * 2 + 2, 1);
+    return panel;
+}
+
+void TCad_Bensat::setFilterDialog(std::function<void()> open)
+{
+    m_openFilter = std::move(open);
+    m_filterButton->setVisible(static_cast<bool>(m_openFilter));
+}
+
+lookups::TConsulta& TCad_Bensat::consulta()
+{
+    if (!m_consulta)
+        m_consulta = new lookups::TConsulta(m_bensat->sgbd(), this);
+    return *m_consulta;
+}
+
+lookups::TConsultaFor& TCad_Bensat::consultaFor()
+{
+    if (!m_consultaFor)
+        m_consultaFor = new lookups::TConsultaFor(m_bensat->sgbd(), this);
+    return *m_consultaFor;
+}
+
+void TCad_Bensat::searchByName()
+{
+    commitFocusedControl();
+    if (consulta().showMode(QStringLiteral("Bensat")) == QDialog::Accepted && consulta().controller().result().isValid())
+        m_bensat->showAsset(consulta().CodigoBensat());
+}
+
+void TCad_Bensat::searchSupplier()
+{
+    commitFocusedControl();
+    consultaFor().Label3()->setText(QStringLiteral("Fornecedor"));
+    if (consultaFor().ShowFornecedor() != QDialog::Accepted)
+        return;
+    const int code = consultaFor().CodigoForNo();
+    if (code != 0) // an OK on an empty list picks nobody
+        m_bensat->setSupplier(code);
+}
+
+void TCad_Bensat::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_bensat) {
+        m_dadosTabs->setCurrentIndex(0);
+        m_bensat->reloadLists();
+        for (ui::DbLookupCombo* c : m_sharedLists)
+            c->reloadList();
+    }
+    RecordForm::changeEvent(e);
+}
+
+bool TCad_Bensat::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving the description while editing goes on to the model (not when the user clicked
+    // somewhere else on purpose).
+    if (watched == m_nome && event->type() == QEvent::FocusOut && m_bensat->dataset().isEditing()
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+        m_dadosTabs->setCurrentIndex(0);
+        QTimer::singleShot(0, m_modelo, [this] { m_modelo->setFocus(Qt::TabFocusReason); });
+    }
+    return RecordForm::eventFilter(watched, event);
+}
+
+} // namespace assets

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "BensatController.h"
+#include "TCad_Setores.h"
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+
+namespace lookups {
+class TConsulta;
+class TConsultaFor;
+} // namespace lookups
+
+namespace ui {
+class DbLookupCombo;
+}
+
+namespace assets {
+
+// "Cadastro de Itens Bensatoniais": one asset at a time, reached by the navigation buttons
+// or by searching by code, tag number, serial number or name.
+class TCad_Bensat : public records::RecordForm {
+    Q_OBJECT
+public:
+    using Context = TCad_Setores::Context;
+
+    static std::unique_ptr<TCad_Bensat> create(const Context& context, data::TDados& dados, QWidget* parent = nullptr);
+    ~TCad_Bensat() override;
+
+    BensatController& bensat() const { return *m_bensat; }
+    // The listing filter dialog behind "Filtrar Registros" (the button shows once there is one).
+    void setFilterDialog(std::function<void()> open);
+    // The search windows, created on first use.
+    lookups::TConsulta& consulta();
+    lookups::TConsultaFor& consultaFor();
+
+    // "Busca pelo Nome" and "Busca Cli/For" once their windows closed with OK.
+    void searchByName();
+    void searchSupplier();
+
+protected:
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TCad_Bensat(std::unique_ptr<BensatController> controller, const Context& context, QWidget* parent);
+    QWidget* buildFields();
+    QToolButton* searchButton(const QString& name, const QString& hint);
+
+    std::unique_ptr<BensatController> m_bensat;
+    QTabWidget* m_pages = nullptr;
+    QTabWidget* m_dadosTabs = nullptr;
+    QLabel* m_filtro = nullptr;
+    QToolButton* m_filterButton = nullptr;
+    std::function<void()> m_openFilter;
+    QLabel* m_supplierName = nullptr;
+    QLabel* m_tagLabels[3] = {};
+    QWidget* m_nome = nullptr;
+    QWidget* m_modelo = nullptr;
+    QWidget* m_placa = nullptr;
+    QWidget* m_clifor = nullptr;
+    QMenu* m_dateMenu = nullptr;
+    ui::DbLookupCombo *m_subGrupo = nullptr, *m_setor = nullptr;
+    QList<ui::DbLookupCombo*> m_sharedLists;
+    lookups::TConsulta* m_consulta = nullptr;
+    lookups::TConsultaFor* m_consultaFor = nullptr;
+};
+
+} // namespace assets
