@@ -6,6 +6,10 @@
 // The seeded databases are made once under $BENSAT_BENCH_DIR/assets (default /tmp/bensat-bench).
 
 #include <admin/Seed.h>
+#include <assets/BensatController.h>
+#include <data/Clock.h>
+#include <data/Session.h>
+#include <data/TDados.h>
 #include <admin/Suite.h>
 #include <data/Prompter.h>
 #include <data/SqlHelpers.h>
@@ -134,7 +138,12 @@ void BM_QueryMove(benchmark::State& state)
 class QuietPrompter : public data::Prompter {
 public:
     data::Button message(data::MessageKind, const QString&, data::Buttons buttons) override { return static_cast<data::Button>(buttons & 1u); }
-    bool input(const QString&, const QString&, QString&, bool) override { return false; }
+    bool input(const QString&, const QString&, QString& value, bool) override
+    {
+        value = answer;
+        return !answer.isEmpty();
+    }
+    QString answer;
 };
 
 data::TSGBD& benchSgbd()
@@ -215,6 +224,61 @@ void BM_QueryLookup(benchmark::State& state)
     }
 }
 
+// The floor of opening the window: the newest asset's query prepared and run, as a window
+// that has just been created must.
+void BM_QueryOpen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        db::Statement st(session().tr, QStringLiteral("select * from BENSATONIO\n") + condition(0, 0));
+        st.open();
+        st.fetch();
+        benchmark::DoNotOptimize(st.value(1));
+    }
+}
+
+// The asset window's own rules (the controller behind the window, with the lists and the
+// supplier name that follow the asset): opening on the newest asset, next, prior, last, go
+// to a code and search by tag, each next to its single query above.
+void BM_AssetForm(benchmark::State& state)
+{
+    const int which = static_cast<int>(state.range(0));
+    static const char* names[] = {"open", "next", "prior", "last", "go to code", "search by tag"};
+    state.SetLabel(names[which]);
+    QuietPrompter prompter;
+    data::Session user{true, 1, QStringLiteral("ADMIN")};
+    data::TDados dados(benchSgbd(), prompter, user);
+    if (which == 0) {
+        for (auto _ : state) {
+            assets::BensatController form(benchSgbd(), dados, prompter, user, data::Clock::current(), {});
+            form.open();
+            benchmark::DoNotOptimize(form.dataset().field(QStringLiteral("NOME")).asString());
+        }
+        return;
+    }
+    assets::BensatController form(benchSgbd(), dados, prompter, user, data::Clock::current(), {});
+    form.open();
+    qint64 k = kAssets / 2;
+    form.showAsset(k);
+    for (auto _ : state) {
+        switch (which) {
+        case 1: form.navigate(3); break;
+        case 2: form.navigate(2); break;
+        case 3: form.navigate(4); break;
+        case 4:
+            k = nextKey(k);
+            prompter.answer = QString::number(k);
+            form.goToCode();
+            break;
+        default:
+            k = nextKey(k);
+            prompter.answer = QStringLiteral("S%1").arg(k);
+            form.search(assets::BensatSearch::Placa);
+            break;
+        }
+        benchmark::DoNotOptimize(form.dataset().field(QStringLiteral("NOME")).asString());
+    }
+}
+
 // One keystroke in the search window (Bensat mode): the list reopened from the typed name
 // and its first screen of 20 rows read.
 void BM_SearchWindowKeystroke(benchmark::State& state)
@@ -259,6 +323,8 @@ BENCHMARK(BM_WindowNavigate)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QueryNavigate)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowLookup)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QueryLookup)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AssetForm)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchWindowKeystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QueryKeystroke)->Unit(benchmark::kMicrosecond);
 

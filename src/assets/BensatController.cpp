@@ -94,13 +94,13 @@ BensatController::BensatController(std::unique_ptr<db::Dataset> asset, data::TSG
                                    const data::Session& session, const data::Clock& clock, std::function<records::Rights()> rights)
     : RecordFormController(*asset, assetConfig(), sgbd, prompter, session, clock), m_asset(std::move(asset)), m_dados(dados)
 {
+    // The sub-groups and sectors are few: each list is read whole and the choices offered
+    // follow the asset shown (sub-groups of its group, sectors of its unit, and those of
+    // none), so moving from asset to asset reads the asset alone.
     m_subGrupos = std::make_unique<db::Dataset>(sgbd.transaction(data::Db::Bensat));
-    m_subGrupos->setSelectSql(QStringLiteral("SELECT GRUPO, DESCRICAO \nFROM GRUPO1\nWHERE (GRUPOP IS NULL) OR (GRUPOP = :GRUPO)\n"
-                                             "ORDER BY DESCRICAO\nASC"));
-    // The sectors of the asset's unit and those of no unit.
+    m_subGrupos->setSelectSql(QStringLiteral("SELECT GRUPO, DESCRICAO, GRUPOP \nFROM GRUPO1\nORDER BY DESCRICAO\nASC"));
     m_setores = std::make_unique<db::Dataset>(sgbd.transaction(data::Db::Bensat));
-    m_setores->setSelectSql(QStringLiteral("select SETOR, DESCRICAO, UNIDADE from SETOR WHERE (UNIDADE = :FILIAL) or (UNIDADE IS NULL)\n"
-                                           "ORDER BY DESCRICAO\nASC"));
+    m_setores->setSelectSql(QStringLiteral("select SETOR, DESCRICAO, UNIDADE from SETOR\nORDER BY DESCRICAO\nASC"));
 
     for (const QString& column : {QStringLiteral("PLACA"), QStringLiteral("PLACA2"), QStringLiteral("PLACA3")})
         m_asset->setValidator(column, [this, column](const QVariant& v) { checkTag(column, v); });
@@ -134,13 +134,13 @@ void BensatController::followAsset()
     db::Dataset& ds = dataset();
     const bool row = ds.isActive() && !ds.isEmpty();
     readSupplierName();
-    // The sub-groups of the asset's group, not re-read while the group is being changed.
+    // The sub-groups of the asset's group; not while the group is being changed.
     const QVariant group = row ? ds.field(QStringLiteral("GRUPO")).value() : QVariant();
     if (!m_subGrupos->isActive() || group != m_subGruposGroup) {
         m_subGruposGroup = group;
-        m_subGrupos->close();
-        m_subGrupos->setParam(QStringLiteral("GRUPO"), group.isNull() ? QVariant(0) : group);
-        m_subGrupos->open();
+        if (!m_subGrupos->isActive())
+            m_subGrupos->open();
+        m_subGrupos->fetchAll();
         emit subGruposReloaded();
     }
     followUnit(row ? ds.field(QStringLiteral("UNIDADE")).value() : QVariant());
@@ -151,10 +151,29 @@ void BensatController::followUnit(const QVariant& unit)
     if (m_setores->isActive() && unit == m_setoresUnit)
         return;
     m_setoresUnit = unit;
-    m_setores->close();
-    m_setores->setParam(QStringLiteral("FILIAL"), unit.isNull() ? QVariant(0) : unit);
-    m_setores->open();
+    if (!m_setores->isActive())
+        m_setores->open();
+    m_setores->fetchAll();
     emit setoresReloaded();
+}
+
+namespace {
+// A row of a list whose third column names its owner: offered when it has none or the given one.
+bool ownedBy(const db::Dataset& list, int row, const QVariant& owner)
+{
+    const QVariant v = list.rowValue(row, 2);
+    return v.isNull() || (!owner.isNull() && v.toLongLong() == owner.toLongLong());
+}
+} // namespace
+
+bool BensatController::offersSubGroup(int row) const
+{
+    return ownedBy(*m_subGrupos, row, m_subGruposGroup);
+}
+
+bool BensatController::offersSector(int row) const
+{
+    return ownedBy(*m_setores, row, m_setoresUnit);
 }
 
 void BensatController::reloadLists()
@@ -169,6 +188,8 @@ void BensatController::reloadLists()
     }
     m_subGrupos->close();
     m_setores->close();
+    m_supplierNames.clear();
+    m_supplierCode = QVariant();
     followAsset();
 }
 
@@ -187,7 +208,9 @@ std::optional<QString> BensatController::supplierNamed(const QVariant& code)
     st.open();
     if (!st.fetch())
         return std::nullopt;
-    return st.value(1).toString().trimmed();
+    const QString name = st.value(1).toString().trimmed();
+    m_supplierNames.insert(code.toLongLong(), name);
+    return name;
 }
 
 void BensatController::readSupplierName()
@@ -197,7 +220,12 @@ void BensatController::readSupplierName()
     if (code == m_supplierCode)
         return;
     m_supplierCode = code;
-    const QString name = code.toLongLong() != 0 ? supplierNamed(code).value_or(QString()) : QString();
+    // Names already read this session (read again whenever the window becomes active).
+    QString name;
+    if (code.toLongLong() != 0) {
+        const auto known = m_supplierNames.constFind(code.toLongLong());
+        name = known != m_supplierNames.cend() ? *known : supplierNamed(code).value_or(QString());
+    }
     if (name != m_supplierName) {
         m_supplierName = name;
         emit supplierNameChanged();

@@ -2,6 +2,8 @@
 
 #include <records/RecordFormController.h>
 
+#include <QHash>
+
 #include <memory>
 #include <optional>
 
@@ -35,9 +37,12 @@ public:
 
     static const QStringList& editableColumns();
 
-    // Lists behind the choices.
+    // Lists behind the choices: every sub-group and sector, of which the rows offered follow
+    // the asset shown.
     db::Dataset& subGrupos() { return *m_subGrupos; }
     db::Dataset& setores() { return *m_setores; }
+    bool offersSubGroup(int row) const;
+    bool offersSector(int row) const;
     data::TDados& dados() { return m_dados; }
     // Re-reads the lists another window may have changed (the window became active).
     void reloadLists();
@@ -99,6 +104,7 @@ private:
     std::unique_ptr<db::Dataset> m_subGrupos, m_setores;
     QVariant m_subGruposGroup, m_setoresUnit, m_supplierCode;
     QString m_supplierName;
+    QHash<qint64, QString> m_supplierNames;
     BensatPage m_page = BensatPage::Dados;
 };
 

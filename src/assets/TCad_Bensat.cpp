@@ -39,6 +39,7 @@ TCad_Bensat::TCad_Bensat(std::unique_ptr<BensatController> controller, const Con
 
     // Top bar: filter, name search and the stock code.
     m_filterButton = searchButton(QStringLiteral("BotaoFiltro"), QStringLiteral("Filtrar Registros"));
+    m_filterButton->setText(QStringLiteral("Filtro..."));
     m_filterButton->hide();
     connect(m_filterButton, &QToolButton::clicked, this, [this] {
         if (!m_openFilter)
@@ -52,6 +53,7 @@ TCad_Bensat::TCad_Bensat(std::unique_ptr<BensatController> controller, const Con
     m_filtro->setObjectName(QStringLiteral("lbFiltro"));
     addToTopBar(m_filtro);
     QToolButton* byName = searchButton(QStringLiteral("BotaoNome"), QStringLiteral("Busca pelo Nome"));
+    byName->setText(QStringLiteral("Nome..."));
     connect(byName, &QToolButton::clicked, this, &TCad_Bensat::searchByName);
     addToTopBar(byName);
     addToTopBar(new QLabel(QStringLiteral("Estoque"), this));
@@ -60,6 +62,7 @@ TCad_Bensat::TCad_Bensat(std::unique_ptr<BensatController> controller, const Con
     estoque->setReadOnly(true);
     estoque->setFocusPolicy(Qt::NoFocus);
     estoque->setMaximumWidth(120);
+    estoque->setDecimals(0); // a code, not an amount
     addToTopBar(estoque);
     QToolButton* importar = searchButton(QStringLiteral("BotaoEstoque"), QStringLiteral("Importar do Sistema de Estoque"));
     addToTopBar(importar);
@@ -276,6 +279,10 @@ QWidget* TCad_Bensat::buildFields()
         lookup(QStringLiteral("BENSATRECIPIENTE"), QStringLiteral("w_Recipiente"), dados.BensatRecipiente(), QStringLiteral("INDICE"));
     recipiente->hide();
     m_sharedLists = {unidade, grupo, modeloBensat, recipiente};
+    m_subGrupo->setRowFilter([this](int row) { return m_bensat->offersSubGroup(row); });
+    m_setor->setRowFilter([this](int row) { return m_bensat->offersSector(row); });
+    m_subGrupo->reloadList();
+    m_setor->reloadList();
     connect(m_bensat.get(), &BensatController::subGruposReloaded, m_subGrupo, &ui::DbLookupCombo::reloadList);
     connect(m_bensat.get(), &BensatController::setoresReloaded, m_setor, &ui::DbLookupCombo::reloadList);
 

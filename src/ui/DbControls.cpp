@@ -46,16 +46,16 @@ bool mayChange(db::Dataset& ds, const EditGate& gate)
 
 namespace {
 
-QString plainText(const db::Field& f)
+QString plainText(const db::Field& f, int decimals)
 {
     if (f.isNull())
         return {};
     switch (f.type()) {
     case db::FieldType::Numeric:
-        return db::formatNumber(f.asDouble(), f.column().scale, true);
+        return db::formatNumber(f.asDouble(), decimals >= 0 ? decimals : f.column().scale, true);
     case db::FieldType::Float:
     case db::FieldType::Double:
-        return db::formatNumber(f.asDouble(), 2, true);
+        return db::formatNumber(f.asDouble(), decimals >= 0 ? decimals : 2, decimals != 0);
     default:
         return f.asString();
     }
@@ -166,7 +166,13 @@ void DbLineEdit::setEditMask(const QString& mask)
 
 QString DbLineEdit::toText(const db::Field& field) const
 {
-    return plainText(field);
+    return plainText(field, m_decimals);
+}
+
+void DbLineEdit::setDecimals(int decimals)
+{
+    m_decimals = decimals;
+    refresh();
 }
 
 QVariant DbLineEdit::fromText(const db::Field& field, const QString& text) const
@@ -271,7 +277,8 @@ void DbLookupCombo::reloadList()
     const int key = m_lookup.fieldIndex(m_keyField);
     const int text = m_lookup.fieldIndex(m_listField);
     for (int r = 0; r < m_lookup.recordCount(); ++r)
-        addItem(m_lookup.rowValue(r, text).toString().trimmed(), m_lookup.rowValue(r, key));
+        if (!m_filter || m_filter(r))
+            addItem(m_lookup.rowValue(r, text).toString().trimmed(), m_lookup.rowValue(r, key));
     m_loading = false;
     refresh();
 }

@@ -29,6 +29,8 @@ public:
     // An edit mask ("pattern;1|0;blank"): typing follows it and the stored value keeps or
     // drops its literals as the mask says.
     void setEditMask(const QString& mask);
+    // Decimal places a number is shown with (floating fields show 2 unless told).
+    void setDecimals(int decimals);
     void refresh();
     // Stores what was typed into the field now. A refused value throws; the typed text and
     // the focus stay, so the user can correct it.
@@ -44,6 +46,7 @@ protected:
 private:
     void refuse(std::exception_ptr why);
     QString m_mask;
+    int m_decimals = -1;
 
     db::Dataset& m_ds;
     QString m_field;
@@ -105,9 +108,12 @@ public:
                   const QString& listField, EditGate gate, QWidget* parent = nullptr);
     void reloadList();
     void refresh() override;
+    // Offers only the lookup rows the filter accepts (by row number); applied at reloadList.
+    void setRowFilter(std::function<bool(int row)> filter) { m_filter = std::move(filter); }
 
 private:
     db::Dataset& m_lookup;
+    std::function<bool(int)> m_filter;
     QString m_keyField, m_listField;
 };
 

@@ -7,6 +7,7 @@
 #include <db/DbError.h>
 #include <db/Statement.h>
 
+#include <QSet>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -341,17 +342,12 @@ TEST_F(BensatTest, SubGroupListFollowsTheAssetShownNotAGroupBeingChanged)
     exec(QStringLiteral("update BENSATONIO set GRUPO = 1 where PRODUTO = 10"));
     exec(QStringLiteral("update BENSATONIO set GRUPO = 2 where PRODUTO = 11"));
     auto listed = [this] {
+        // The parent groups of the sub-groups offered.
         QList<int> parents;
         db::Dataset& list = form->subGrupos();
-        list.fetchAll();
-        db::Statement st(sgbd->transaction(data::Db::Bensat), QStringLiteral("select GRUPOP from GRUPO1 where GRUPO = :G"));
-        for (int r = 0; r < list.recordCount(); ++r) {
-            st.setParam(QStringLiteral("G"), list.rowValue(r, 0));
-            st.open();
-            if (st.fetch() && !st.isNull(0))
-                parents << st.value(0).toInt();
-            st.close();
-        }
+        for (int r = 0; r < list.recordCount(); ++r)
+            if (form->offersSubGroup(r) && !list.rowValue(r, 2).isNull())
+                parents << list.rowValue(r, 2).toInt();
         return parents;
     };
     show(10);
@@ -366,6 +362,25 @@ TEST_F(BensatTest, SubGroupListFollowsTheAssetShownNotAGroupBeingChanged)
     EXPECT_TRUE(std::all_of(ofGroup2.begin(), ofGroup2.end(), [](int g) { return g == 2; }));
     show(11);
     EXPECT_EQ(listed(), ofGroup2);
+
+    // Sectors: those of the asset's unit and those of none, following a unit being chosen.
+    auto sectorUnits = [this] {
+        QSet<int> units;
+        db::Dataset& list = form->setores();
+        for (int r = 0; r < list.recordCount(); ++r)
+            if (form->offersSector(r))
+                units << (list.rowValue(r, 2).isNull() ? 0 : list.rowValue(r, 2).toInt());
+        return units;
+    };
+    exec(QStringLiteral("update BENSATONIO set UNIDADE = 1 where PRODUTO = 11"));
+    show(10);
+    show(11);
+    EXPECT_TRUE(sectorUnits().contains(1));
+    EXPECT_FALSE(sectorUnits().contains(2));
+    form->alterar();
+    ds().field(QStringLiteral("UNIDADE")).setValue(2);
+    EXPECT_TRUE(sectorUnits().contains(2));
+    EXPECT_FALSE(sectorUnits().contains(1));
 }
 
 } // namespace

@@ -69,6 +69,7 @@ TEST_F(TCad_BensatTest, RegistersAnAssetEndToEndAndFindsItAgainByTag)
     auto form = open();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Cadastro de Itens Bensatoniais"));
     EXPECT_EQ(child<QLineEdit>(form.get(), "w_Codigo")->text(), QStringLiteral("200"));
+    EXPECT_EQ(child<QLineEdit>(form.get(), "DBEdit2")->text(), QStringLiteral("200"));
     EXPECT_EQ(tagLabels(form.get()), QStringList({QStringLiteral("Tombo"), QStringLiteral("Tombo SS"), QStringLiteral("Tombo OS")}));
 
     click(form.get(), "Incluir");
