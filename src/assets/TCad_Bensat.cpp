@@ -350,15 +350,13 @@ void TCad_Bensat::searchSupplier()
         m_bensat->setSupplier(code);
 }
 
-void TCad_Bensat::changeEvent(QEvent* e)
+void TCad_Bensat::onActivated()
 {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_bensat) {
-        m_dadosTabs->setCurrentIndex(0);
-        m_bensat->reloadLists();
-        for (ui::DbLookupCombo* c : m_sharedLists)
-            c->reloadList();
-    }
-    RecordForm::changeEvent(e);
+    // Lists another window may have changed meanwhile are read again; the rights are not.
+    m_dadosTabs->setCurrentIndex(0);
+    m_bensat->reloadLists();
+    for (ui::DbLookupCombo* c : m_sharedLists)
+        c->reloadList();
 }
 
 bool TCad_Bensat::eventFilter(QObject* watched, QEvent* event)

@@ -42,7 +42,7 @@ public:
     void searchSupplier();
 
 protected:
-    void changeEvent(QEvent* e) override;
+    void onActivated() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

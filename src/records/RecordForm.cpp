@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -304,8 +305,13 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event)
 
 void RecordForm::changeEvent(QEvent* e)
 {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        m_controller.activated();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        static QPointer<RecordForm> lastActive;
+        if (lastActive != this) {
+            lastActive = this;
+            onActivated();
+        }
+    }
     QWidget::changeEvent(e);
 }
 

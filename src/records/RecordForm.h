@@ -57,6 +57,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* e) override;
+    // The window became the active one among the record windows (not when it merely gets the
+    // focus back from a message box or from another program).
+    virtual void onActivated() { m_controller.activated(); }
     // A bottom-bar command: the focused control's text is stored first.
     void onClick(QPushButton* b, std::function<void()> command);
 
