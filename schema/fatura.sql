@@ -59,7 +59,7 @@ CREATE TABLE DEPTO (
 -- users of every module of the suite, code 1 is the administrator
 CREATE TABLE USUARIOS (
   CODIGO              INTEGER NOT NULL,
-  A_NOME              VARCHAR(100),
+  A_NOME              VARCHAR(100) COLLATE WIN_PTBR,
   APELIDO             VARCHAR(30) NOT NULL,
   A_CPF               VARCHAR(11) NOT NULL,
   MATRICULA           INTEGER,
@@ -530,7 +530,7 @@ CREATE TABLE GRUPOMED (
 -- professionals (the users form can create one from a user)
 CREATE TABLE MEDICOS (
   A_MEDICOS           INTEGER NOT NULL,
-  A_NOME              VARCHAR(100),
+  A_NOME              VARCHAR(100) COLLATE WIN_PTBR,
   APELIDO             VARCHAR(30),
   A_CPF               VARCHAR(11),
   A_CREMEB            VARCHAR(15),

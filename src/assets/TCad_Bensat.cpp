@@ -202,7 +202,10 @@ QWidget* TCad_Bensat::buildFields()
     m_modelo = modelo;
     place(QStringLiteral("Modelo"), modelo);
     QToolButton* bySerial = searchButton(QStringLiteral("BotaoSerial"), QStringLiteral("Busca pelo Serial"));
-    connect(bySerial, &QToolButton::clicked, this, [this] { m_bensat->search(BensatSearch::Serial); });
+    connect(bySerial, &QToolButton::clicked, this, [this] {
+        commitFocusedControl();
+        m_bensat->search(BensatSearch::Serial);
+    });
     place(QStringLiteral("Serial"), edit(QStringLiteral("SERIAL"), QStringLiteral("w_Serial"), 50), bySerial, 2);
     nextRow();
 
@@ -224,7 +227,10 @@ QWidget* TCad_Bensat::buildFields()
             m_placa = e;
         QToolButton* b = searchButton(QStringLiteral("BotaoTombo%1").arg(i + 1), tagHint);
         const BensatSearch what = tags[i].search;
-        connect(b, &QToolButton::clicked, this, [this, what] { m_bensat->search(what); });
+        connect(b, &QToolButton::clicked, this, [this, what] {
+            commitFocusedControl();
+            m_bensat->search(what);
+        });
         m_tagLabels[i] = place(QString(), e, b);
     }
     QWidget* dataTombo = date(QStringLiteral("DATATOMBO"), QStringLiteral("w_DataTombo"), QStringLiteral("!99/99/9999;1;_"));
@@ -290,7 +296,10 @@ QWidget* TCad_Bensat::buildFields()
     auto* clifor = edit(QStringLiteral("CLIFOR"), QStringLiteral("w_CodigoCLIFOR"), 10);
     m_clifor = clifor;
     auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), clifor, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this] { m_bensat->search(BensatSearch::Placa); });
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        commitFocusedControl();
+        m_bensat->search(BensatSearch::Placa);
+    });
     QToolButton* bySupplier = searchButton(QStringLiteral("BotaoCliFor"), QStringLiteral("Busca Cli/For"));
     connect(bySupplier, &QToolButton::clicked, this, &TCad_Bensat::searchSupplier);
     place(QStringLiteral("Fornecedor"), clifor, bySupplier);

@@ -61,7 +61,10 @@ RecordForm::RecordForm(RecordFormController& controller, const QString& caption,
     goTo->setObjectName(single ? QStringLiteral("BotaoCodigo") : QStringLiteral("SpeedButton1"));
     goTo->setText(QStringLiteral("..."));
     goTo->setToolTip(single ? QStringLiteral("Busca pelo Código") : QStringLiteral("Vai para o Registro..."));
-    connect(goTo, &QToolButton::clicked, this, [this] { m_controller.goToCode(); });
+    connect(goTo, &QToolButton::clicked, this, [this] {
+        commitFocusedControl();
+        m_controller.goToCode();
+    });
     topLayout->addWidget(goTo);
     if (controller.config().auditButton) {
         auto* audit = new QToolButton(topo);
@@ -249,6 +252,8 @@ QPushButton* RecordForm::addCopyButton(const QString& hint)
 void RecordForm::commitFocusedControl()
 {
     QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        return;
     if (auto* edit = qobject_cast<ui::DbLineEdit*>(focused))
         edit->commit();
     else if (auto* memo = qobject_cast<ui::DbMemo*>(focused))
@@ -257,7 +262,7 @@ void RecordForm::commitFocusedControl()
 
 void RecordForm::onClick(QPushButton* b, std::function<void()> command)
 {
-    connect(b, &QPushButton::clicked, this, [command = std::move(command)] {
+    connect(b, &QPushButton::clicked, this, [this, command = std::move(command)] {
         commitFocusedControl();
         command();
     });

@@ -51,8 +51,9 @@ public:
     void addToTopBar(QWidget* w);
     // The "Copiar" button of the "Ação" group, enabled like "Incluir".
     QPushButton* addCopyButton(const QString& hint);
-    // Stores what the focused data control holds before a command runs; throws when refused.
-    static void commitFocusedControl();
+    // Stores what the focused data control of this window holds before a command runs;
+    // throws when refused.
+    void commitFocusedControl();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

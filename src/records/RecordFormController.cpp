@@ -263,6 +263,7 @@ void RecordFormController::goToCode()
     }
     if (!ok)
         return; // letters: back on the current record without a word
+    m_ds.checkBrowseMode(); // a change being typed is saved, as any move saves it
     const QVariant current = m_ds.isEmpty() ? QVariant(0) : m_ds.field(m_config.keyField).value();
     auto show = [this](const QVariant& key) {
         m_ds.close();

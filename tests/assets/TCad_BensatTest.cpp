@@ -5,6 +5,8 @@
 #include <data/Clock.h>
 #include <data/Session.h>
 #include <data/TDados.h>
+#include <lookups/TConsulta.h>
+#include <lookups/TConsultaFor.h>
 #include <db/DbError.h>
 #include <db/Statement.h>
 #include <ui/DbControls.h>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using data::Button;
@@ -107,6 +110,30 @@ TEST_F(TCad_BensatTest, RegistersAnAssetEndToEndAndFindsItAgainByTag)
     QTest::mouseClick(child<QWidget>(form.get(), "BotaoTombo1"), Qt::LeftButton);
     EXPECT_EQ(child<QLineEdit>(form.get(), "w_Codigo")->text(), QStringLiteral("201"));
     EXPECT_EQ(child<QPlainTextEdit>(form.get(), "w_Nome")->toPlainText(), QStringLiteral("Cardioversor bifásico"));
+
+    // By name, in the search window (what the user types, then OK).
+    click(form.get(), "Button1");
+    QTimer::singleShot(0, form.get(), [&form] {
+        lookups::ConsultaController& c = form->consulta().controller();
+        c.textChanged(QStringLiteral("CARDIOVERSOR"));
+        c.enter();
+        c.tick();
+        form->consulta().accept();
+    });
+    form->searchByName();
+    EXPECT_EQ(child<QLineEdit>(form.get(), "w_Codigo")->text(), QStringLiteral("201"));
+
+    // A supplier chosen in the client and supplier search starts the edit and is checked.
+    QTimer::singleShot(0, form.get(), [&form] {
+        EXPECT_EQ(form->consultaFor().Label3()->text(), QStringLiteral("Fornecedor"));
+        form->consultaFor().controller().setText(QStringLiteral("VITALIS"));
+        form->consultaFor().controller().search();
+        form->consultaFor().accept();
+    });
+    form->searchSupplier();
+    EXPECT_EQ(child<QLabel>(form.get(), "Estado")->text(), QStringLiteral("Editando..."));
+    EXPECT_EQ(child<QLineEdit>(form.get(), "w_CodigoCLIFOR")->text(), QStringLiteral("2"));
+    EXPECT_EQ(child<QLabel>(form.get(), "NomeCliFor")->text(), QStringLiteral("VITALIS TECNOLOGIA MÉDICA LTDA"));
 }
 
 TEST_F(TCad_BensatTest, ARefusedTagKeepsWhatWasTypedAndStopsTheSave)

@@ -1,5 +1,6 @@
 #include "support/SuiteFixture.h"
 
+#include <data/TextHelpers.h>
 #include <db/Statement.h>
 #include <lookups/TConsulta.h>
 
@@ -46,7 +47,9 @@ TEST_F(ConsultaTest, TheListFollowsTheTypingAfterElevenTicksOrTheNextAfterEnter)
     consulta.show();
     const QStringList all = names();
     ASSERT_GE(all.size(), 5);
-    EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+    // In Portuguese order: capitals and accents do not count.
+    auto key = [](const QString& n) { return data::TiraAcentos(n).toUpper(); };
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [&key](const QString& a, const QString& b) { return key(a) < key(b); }));
 
     consulta.textChanged(QStringLiteral("MAR"));
     ticks(10);
@@ -56,7 +59,7 @@ TEST_F(ConsultaTest, TheListFollowsTheTypingAfterElevenTicksOrTheNextAfterEnter)
     ASSERT_FALSE(fromMar.isEmpty());
     EXPECT_TRUE(fromMar.first().startsWith(QStringLiteral("MAR"), Qt::CaseInsensitive)); // the closest match first
     for (const QString& n : all)
-        EXPECT_EQ(fromMar.contains(n), n.toUpper() >= QStringLiteral("MAR")) << n.toStdString();
+        EXPECT_EQ(fromMar.contains(n), key(n) >= QStringLiteral("MAR")) << n.toStdString();
 
     consulta.textChanged(QStringLiteral("O'Br  "));
     consulta.enter();
