@@ -5,7 +5,6 @@
 #include <data/Session.h>
 #include <data/Sgbd.h>
 #include <data/TDados.h>
-#include <data/TextHelpers.h>
 #include <db/DbError.h>
 #include <db/Statement.h>
 

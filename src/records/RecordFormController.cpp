@@ -81,7 +81,7 @@ QString sharedAuditText(const AuditPerson& creator, const AuditPerson& changer)
 RecordFormController::RecordFormController(db::Dataset& dataset, FormConfig config, data::TSGBD& sgbd, data::Prompter& prompter,
                                            const data::Session& session, const data::Clock& clock, QObject* parent)
     : QObject(parent), m_ds(dataset), m_config(std::move(config)), m_sgbd(sgbd), m_prompter(prompter), m_session(session),
-      m_clock(clock), m_sql(sgbd, prompter)
+      m_clock(clock), m_sql(sgbd, prompter), m_dsAlive(&dataset)
 {
     // Every change is committed at once, deletions included.
     m_ds.setCommitAfterChange(true);
@@ -121,6 +121,8 @@ RecordFormController::RecordFormController(db::Dataset& dataset, FormConfig conf
 
 RecordFormController::~RecordFormController()
 {
+    if (!m_dsAlive)
+        return; // the dataset was the form's own and has gone first
     m_ds.hooks().afterInsert = m_previousInsert;
     m_ds.hooks().afterEdit = m_previousEdit;
     m_ds.hooks().beforePost = m_previousPost;

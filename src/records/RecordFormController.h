@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 namespace data {
@@ -137,6 +138,7 @@ private:
     std::function<Rights()> m_rightsProvider;
     Rights m_rights;
     Enabled m_enabled;
+    QPointer<db::Dataset> m_dsAlive;
     db::DatasetHooks::Handler m_previousInsert, m_previousEdit, m_previousPost;
 };
 
