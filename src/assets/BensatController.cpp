@@ -117,6 +117,8 @@ BensatController::BensatController(std::unique_ptr<db::Dataset> asset, data::TSG
     connect(m_asset.get(), &db::Dataset::stateChanged, this, [this](db::DatasetState s) {
         if (s == db::DatasetState::Browse)
             followAsset(); // a cancelled change shows the stored supplier again
+        else if (s == db::DatasetState::Insert)
+            readSupplierName(); // a new asset has none (a copy neither)
     });
     setRightsProvider(std::move(rights));
 }

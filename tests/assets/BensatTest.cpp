@@ -169,6 +169,12 @@ TEST_F(BensatTest, SupplierMustExistInTheWarehouseAndItsNameFollowsTheAsset)
     EXPECT_EQ(form->supplierName(), QStringLiteral("MEDSUL COMÉRCIO DE EQUIPAMENTOS HOSPITALARES LTDA"));
     ds().field(QStringLiteral("CLIFOR")).clear();
     EXPECT_EQ(form->supplierName(), QString());
+    ds().cancel();
+
+    // A new asset shows no supplier.
+    EXPECT_EQ(form->supplierName(), QStringLiteral("VITALIS TECNOLOGIA MÉDICA LTDA"));
+    form->incluir();
+    EXPECT_EQ(form->supplierName(), QString());
 }
 
 TEST_F(BensatTest, SearchesFindTheFirstMatchOrReturnToTheAssetShown)
