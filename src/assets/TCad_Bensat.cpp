@@ -59,8 +59,7 @@ TCad_Bensat::TCad_Bensat(std::unique_ptr<BensatController> controller, const Con
     addToTopBar(new QLabel(QStringLiteral("Estoque"), this));
     auto* estoque = new ui::DbLineEdit(ds, QStringLiteral("PRODUTO"), {}, this);
     estoque->setObjectName(QStringLiteral("DBEdit2"));
-    estoque->setReadOnly(true);
-    estoque->setFocusPolicy(Qt::NoFocus);
+    estoque->setDisplayOnly();
     estoque->setMaximumWidth(120);
     estoque->setDecimals(0); // a code, not an amount
     addToTopBar(estoque);

@@ -104,7 +104,7 @@ void DbLineEdit::refresh()
     if (!m_mask.isEmpty())
         text = EditMask::parse(m_mask).display(text);
     setText(text);
-    setReadOnly(!m_ds.isEditing());
+    setReadOnly(m_displayOnly || !m_ds.isEditing());
     m_dirty = false;
     m_loading = false;
 }
@@ -167,6 +167,14 @@ void DbLineEdit::setEditMask(const QString& mask)
 QString DbLineEdit::toText(const db::Field& field) const
 {
     return plainText(field, m_decimals);
+}
+
+void DbLineEdit::setDisplayOnly()
+{
+    m_displayOnly = true;
+    m_gate = {};
+    setFocusPolicy(Qt::NoFocus);
+    refresh();
 }
 
 void DbLineEdit::setDecimals(int decimals)

@@ -31,6 +31,8 @@ public:
     void setEditMask(const QString& mask);
     // Decimal places a number is shown with (floating fields show 2 unless told).
     void setDecimals(int decimals);
+    // Only shows the field, whatever the record's state.
+    void setDisplayOnly();
     void refresh();
     // Stores what was typed into the field now. A refused value throws; the typed text and
     // the focus stay, so the user can correct it.
@@ -47,6 +49,7 @@ private:
     void refuse(std::exception_ptr why);
     QString m_mask;
     int m_decimals = -1;
+    bool m_displayOnly = false;
 
     db::Dataset& m_ds;
     QString m_field;

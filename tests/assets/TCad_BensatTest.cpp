@@ -81,6 +81,7 @@ TEST_F(TCad_BensatTest, RegistersAnAssetEndToEndAndFindsItAgainByTag)
     EXPECT_EQ(QApplication::focusWidget(), nome);
     testsupport::typeText(nome, QStringLiteral("Cardioversor bifásico"));
     EXPECT_EQ(child<QLabel>(form.get(), "Estado")->text(), QStringLiteral("Incluindo..."));
+    EXPECT_TRUE(child<QLineEdit>(form.get(), "DBEdit2")->isReadOnly()); // only repeats the code
     pick(child<QComboBox>(form.get(), "w_Unidade"), QStringLiteral("Hospital São Lucas - Vila Mariana"));
     pick(child<QComboBox>(form.get(), "w_Grupo"), QStringLiteral("Equipamentos de Informática"));
     auto* placa = child<QLineEdit>(form.get(), "w_Placa");
