@@ -21,6 +21,9 @@ install_packages() {
 }
 
 build() {
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BENSAT_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  # ccache, where a developer installed it, shares compiled objects between work trees.
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BENSAT_BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" >/dev/null
   cmake --build "$BUILD_DIR" -j "$(nproc)"
 }
