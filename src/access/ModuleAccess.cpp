@@ -51,21 +51,22 @@ records::Rights ModuleAccess::rights(const QString& caption)
     return records::readRights(m_sgbd, m_session.userCode, programName(caption));
 }
 
-std::vector<MenuPosition> ModuleAccess::enabledPositions()
+std::vector<MenuRight> ModuleAccess::menuRights()
 {
     db::Statement st(m_sgbd.transaction(data::Db::Fatura),
-                     QStringLiteral("SELECT P.MENUHORIZONTAL, P.MENUVERTICAL, P.SUBMENU FROM ACESSOSP A\n"
+                     QStringLiteral("SELECT P.MENUHORIZONTAL, P.MENUVERTICAL, P.SUBMENU, TRIM(A.PROGRAMA) FROM ACESSOSP A\n"
                                     "JOIN PROGRAMASP P ON TRIM(P.PROGRAMA) = TRIM(A.PROGRAMA)\n"
                                     "WHERE A.OPERADOR = :OPERADOR AND (P.RELATORIO IS NULL OR P.RELATORIO <> 'P')"));
     st.setParam(QStringLiteral("OPERADOR"), m_session.userCode);
     st.open();
-    std::vector<MenuPosition> out;
+    std::vector<MenuRight> out;
     while (st.fetch())
-        out.push_back({static_cast<int>(st.asInt64(0)), static_cast<int>(st.asInt64(1)), st.isNull(2) ? -1 : static_cast<int>(st.asInt64(2))});
+        out.push_back({st.asString(3),
+                       {static_cast<int>(st.asInt64(0)), static_cast<int>(st.asInt64(1)), st.isNull(2) ? -1 : static_cast<int>(st.asInt64(2))}});
     return out;
 }
 
-QStringList ModuleAccess::mapMenu(const std::vector<std::pair<QString, MenuPosition>>& commands)
+QStringList ModuleAccess::mapMenu(const std::vector<MappedEntry>& entries)
 {
     db::Transaction& tr = m_sgbd.transaction(data::Db::Fatura);
     db::Statement::exec(tr, QStringLiteral("DELETE FROM PROGRAMASP WHERE RELATORIO IS NULL OR RELATORIO <> 'P'"));
@@ -73,7 +74,7 @@ QStringList ModuleAccess::mapMenu(const std::vector<std::pair<QString, MenuPosit
     QStringList failed;
     db::Statement ins(tr, QStringLiteral("insert into PROGRAMASP (PROGRAMA, RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU)\n"
                                          "values (:PROGRAMA, :RELATORIO, :MENUHORIZONTAL, :MENUVERTICAL, :SUBMENU)"));
-    for (const auto& [caption, position] : commands) {
+    for (const auto& [caption, position, reportAs] : entries) {
         ins.setParam(QStringLiteral("PROGRAMA"), data::LimpaTituloMenu(caption).left(46));
         ins.setParam(QStringLiteral("RELATORIO"), position.submenu < 0 ? QVariant(QStringLiteral("F")) : QVariant());
         ins.setParam(QStringLiteral("MENUHORIZONTAL"), position.menu);
@@ -84,7 +85,7 @@ QStringList ModuleAccess::mapMenu(const std::vector<std::pair<QString, MenuPosit
             tr.commitRetaining();
         } catch (const db::DbError&) {
             tr.rollbackRetaining();
-            failed << caption;
+            failed << reportAs;
         }
     }
     return failed;

@@ -23,6 +23,21 @@ struct MenuPosition {
     friend bool operator==(const MenuPosition&, const MenuPosition&) = default;
 };
 
+// A user's right as the menu reads it: the program and where its entry sits.
+struct MenuRight {
+    QString program;
+    MenuPosition position;
+    friend bool operator==(const MenuRight&, const MenuRight&) = default;
+};
+
+// One entry of the menu as "Mapear Menu" records it; reportAs names it when it fails (a
+// sub-menu entry is reported by its parent's caption).
+struct MappedEntry {
+    QString caption;
+    MenuPosition position;
+    QString reportAs;
+};
+
 // What the module check decides: the rights, and whether the command may go on (programs
 // of kind "D" ask for the user's finger first).
 struct AccessCheck {
@@ -47,13 +62,14 @@ public:
     // The rights again, without registering (a window coming back to the front).
     records::Rights rights(const QString& caption);
 
-    // configuraperfil: the menu positions the user's rights open (all for user 1 is the
-    // caller's business); "P" rows are not menu commands.
-    std::vector<MenuPosition> enabledPositions();
+    // configuraperfil: the user's rights with the menu positions their programs stand for
+    // (all for user 1 is the caller's business); "P" rows are not menu commands.
+    std::vector<MenuRight> menuRights();
 
-    // "Mapear Menu": the program table made again from the menu's commands; the rows marked
-    // "P" (not menu commands) stay. Returns the captions that could not be registered.
-    QStringList mapMenu(const std::vector<std::pair<QString, MenuPosition>>& commands);
+    // "Mapear Menu": the program table made again from the menu's entries (top-level entries
+    // of kind "F", sub-menu entries without a kind); the rows marked "P" (not menu commands)
+    // stay. Returns the reportAs names of the entries that could not be registered.
+    QStringList mapMenu(const std::vector<MappedEntry>& entries);
 
 private:
     data::TSGBD& m_sgbd;

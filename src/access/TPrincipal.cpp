@@ -7,10 +7,13 @@
 #include <QToolBar>
 #include <data/Prompter.h>
 #include <records/RecordForm.h>
+#include <ui/ModuleWindow.h>
 #include <data/TDados.h>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <stdexcept>
+#include <string_view>
 
 namespace acesso {
 
@@ -47,35 +50,31 @@ TPrincipal::TPrincipal(QWidget* parent)
         m_top->setText(QStringLiteral("Sistema de Bensatônio ") + m_apelido);
     });
     setCentralWidget(central);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &TPrincipal::subWindowActivated);
 
-    // The menus in the module's order; a command joins its menu when its window exists.
-    for (const char* title : {"&Cadastros", "&Relatórios", "&Utilitários"})
-        menu(QString::fromUtf8(title))->menuAction()->setVisible(false);
-    QMenu* utilities = menu(QStringLiteral("&Utilitários"));
-    m_toggleBar = utilities->addAction(QStringLiteral("&Exibir/Esconder Barra de Atalho"));
+    buildMenu();
+    m_toggleBar = entry({2, 0, -1});
     m_toggleBar->setCheckable(true);
     m_toggleBar->setChecked(true);
     connect(m_toggleBar, &QAction::toggled, this, &TPrincipal::setShortcutBarShown);
-    QAction* map = utilities->addAction(QStringLiteral("Mapear Menu"));
-    map->setObjectName(QStringLiteral("MapearMenu"));
-    connect(map, &QAction::triggered, this, &TPrincipal::mapearMenu);
-    QAction* info = utilities->addAction(QStringLiteral("Informações sobre campo"));
+    QAction* info = entry({2, 5, -1});
     info->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
     connect(info, &QAction::triggered, this, &TPrincipal::showFieldInformation);
-    utilities->addSeparator();
-    QAction* quit = utilities->addAction(QStringLiteral("Sai&r"));
+    QAction* map = entry({2, 7, -1});
+    map->setObjectName(QStringLiteral("MapearMenu"));
+    connect(map, &QAction::triggered, this, &TPrincipal::mapearMenu);
+    QAction* quit = entry({2, 11, -1});
     quit->setObjectName(QStringLiteral("Sair"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
-    utilities->menuAction()->setVisible(true);
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Ajuda"));
-    QAction* contents = help->addAction(QStringLiteral("&Ajuda sobre Bensatônio"));
-    connect(contents, &QAction::triggered, this, [this] { showHelp(0); });
-    QAction* about = help->addAction(QStringLiteral("&Sobre..."));
+    connect(entry({3, 0, -1}), &QAction::triggered, this, [this] { showHelp(0); });
+    QAction* about = entry({3, 1, -1});
     about->setObjectName(QStringLiteral("Sobre"));
     connect(about, &QAction::triggered, this, [this] {
         if (m_aboutHandler)
             m_aboutHandler();
     });
+    for (QAction* a : {m_toggleBar, info, map, entry({2, 10, -1}), quit, entry({3, 0, -1}), about})
+        wire(a);
 
     m_status->setObjectName(QStringLiteral("LabelStatus"));
     m_user->setObjectName(QStringLiteral("LabelUsuario"));
@@ -84,38 +83,155 @@ TPrincipal::TPrincipal(QWidget* parent)
     setCompanyShortName(QString());
 }
 
-QMenu* TPrincipal::menu(const QString& title)
+namespace {
+
+// One slot of the menu. Level 0 is a top-level menu, 1 its entry, 2 an entry of that entry's
+// sub-menu. Entries with a registration wait disabled for the session's rights, and so do
+// "Controle de Acesso", "&Dados da Empresa" and "Mapear Menu"; tag -1 keeps an entry out of
+// the program table.
+struct MenuSlot {
+    int level;
+    const char* caption;
+    bool enabled;
+    int tag = 0;
+};
+
+// The positions are the ones PROGRAMASP and ACESSOSP hold for the whole suite: never
+// reorder, only hide.
+const MenuSlot kMenu[] = {
+    {0, "&Cadastros", true},
+    {1, "&Bensatonio", false},
+    {1, "&Fornecedores", false},
+    {1, "&Setores", false},
+    {1, "Agrupamento", true},
+    {2, "&Grupo Bensatonial", false},
+    {2, "Cadastr&o de Sub-Grupo", false},
+    {2, "Cadastro de Recepiente", false},
+    {2, "Cadastro de Modelos Bensatoniais", false},
+    {1, "U&nidades ", false},
+    {1, "Cadastro de UFI&R", false},
+    {1, "&Usuários", false},
+    {1, "Técnico", false},
+    {1, "Tabelas Auxiliares", true},
+    {2, "&Computadores", false},
+    {2, "&Impressoras", false},
+    {0, "&Relatórios", true},
+    {1, "&Listagem de Setores", false},
+    {1, "L&istagem de Grupos Bensatoniais", false},
+    {1, "&Bens Bensatoniais", false},
+    {1, "Listagem de Bens Por Grupo", false},
+    {1, "Listagem de Bens por Setor", false},
+    {1, "Avaliação Bensatonial", false},
+    {1, "Aquisição de Bens", false},
+    {1, "Baixa de Bens", false},
+    {1, "&Listagens Diversas", true},
+    {2, "Listagem de &Usuários", false},
+    {2, "Listagem de Modulos do Sistema", false},
+    {2, "Relatório de Controle de &Acesso", false},
+    {1, "&Relatório Dinâmico", true},
+    {1, "Listagem de Bens por Sub-Grupo", true},
+    {1, "Listagem de Manutenções", true},
+    {1, "Listagem de Bens (Grupo/Setor)", false},
+    {1, "Listagem por Ordem Alfabetica", false},
+    {1, "Listagem de Bens por Fornecedor", false},
+    {0, "&Utilitários", true},
+    {1, "&Exibir/Esconder Barra de Atalho", true, -1},
+    {1, "Construtor de Relatório", true},
+    {1, "-", true, -1},
+    {1, "-", true, -1},
+    {1, "Controle de Acesso", false},
+    {1, "Informações sobre campo", true, -1},
+    {1, "&Dados da Empresa", false},
+    {1, "Mapear Menu", false},
+    {1, "Correio Eletrônico Interno/Troca de Senha", true, -1},
+    {1, "Manutenção", true},
+    {2, "Agenda de Manutenção", false},
+    {2, "Rotina de Inspeção", false},
+    {1, "-", true, -1},
+    {1, "Sai&r", true, -1},
+    {0, "&Ajuda", true},
+    {1, "&Ajuda sobre Bensatônio", true, -1},
+    {1, "&Sobre...", true, -1},
+};
+
+constexpr const char* kTag = "tag";
+
+QAction* addSlot(QMenu* menu, const MenuSlot& slot)
 {
-    auto it = m_menus.find(title);
-    if (it != m_menus.end())
-        return it->second;
-    QMenu* m = menuBar()->addMenu(title);
-    m_menus[title] = m;
-    return m;
+    QAction* a = slot.caption == std::string_view("-") ? menu->addSeparator() : menu->addAction(QString::fromUtf8(slot.caption));
+    a->setEnabled(slot.enabled);
+    a->setVisible(false); // until this build has a command for it
+    a->setProperty(kTag, slot.tag);
+    return a;
+}
+
+} // namespace
+
+void TPrincipal::buildMenu()
+{
+    QMenu* top = nullptr;
+    QMenu* sub = nullptr;
+    const std::size_t n = std::size(kMenu);
+    for (std::size_t i = 0; i < n; ++i) {
+        const MenuSlot& slot = kMenu[i];
+        if (slot.level == 0) {
+            top = menuBar()->addMenu(QString::fromUtf8(slot.caption));
+            top->menuAction()->setVisible(false);
+            m_menus.push_back(top);
+        } else if (slot.level == 1) {
+            QAction* a = addSlot(top, slot);
+            sub = nullptr;
+            if (i + 1 < n && kMenu[i + 1].level == 2) {
+                sub = new QMenu(a->text(), top);
+                a->setMenu(sub);
+            }
+        } else {
+            addSlot(sub, slot);
+        }
+    }
+}
+
+QAction* TPrincipal::entry(MenuPosition p) const
+{
+    if (p.menu < 0 || p.menu >= static_cast<int>(m_menus.size()))
+        return nullptr;
+    const QList<QAction*> entries = m_menus[p.menu]->actions();
+    if (p.entry < 0 || p.entry >= entries.size())
+        return nullptr;
+    QAction* a = entries[p.entry];
+    if (p.submenu < 0)
+        return a;
+    if (!a->menu() || p.submenu >= a->menu()->actions().size())
+        return nullptr;
+    return a->menu()->actions()[p.submenu];
+}
+
+void TPrincipal::wire(QAction* action)
+{
+    action->setVisible(true);
+    for (QMenu* top : m_menus) {
+        for (QAction* a : top->actions()) {
+            if (a == action || (a->menu() && a->menu()->actions().contains(action))) {
+                a->setVisible(true);
+                top->menuAction()->setVisible(true);
+            }
+        }
+    }
 }
 
 void TPrincipal::addModuleCommand(const ModuleCommand& c)
 {
-    QMenu* top = menu(c.menu);
-    top->menuAction()->setVisible(true);
-    QMenu* target = top;
-    if (!c.submenu.isEmpty()) {
-        const QString key = c.menu + u'>' + c.submenu;
-        auto it = m_menus.find(key);
-        if (it == m_menus.end())
-            it = m_menus.emplace(key, top->addMenu(c.submenu)).first;
-        target = it->second;
-    }
-    QAction* action = target->addAction(c.caption);
+    QAction* action = entry(c.position);
+    // A command at the wrong position would register its rights under another program.
+    if (!action || action->text().trimmed() != c.caption.trimmed())
+        throw std::logic_error("menu command out of place: " + c.caption.toStdString());
+    wire(action);
     action->setObjectName(c.objectName + QStringLiteral("Menu"));
     action->setShortcut(c.shortcut);
-    action->setEnabled(false); // until the session's rights open it
-    m_commands.emplace_back(c.position, action);
-    m_mapped.emplace_back(c.caption, c.position);
     if (!c.shortcutButton.isEmpty()) {
         QAction* button = m_shortcuts->addAction(c.shortcutButton);
         connect(action, &QAction::changed, button, [action, button] { button->setEnabled(action->isEnabled()); });
-        button->setEnabled(false);
+        button->setEnabled(action->isEnabled());
         connect(button, &QAction::triggered, action, &QAction::trigger);
     }
     connect(action, &QAction::triggered, this, [this, c] {
@@ -130,18 +246,38 @@ void TPrincipal::addModuleCommand(const ModuleCommand& c)
     });
 }
 
-void TPrincipal::enableCommands(bool all, const std::vector<MenuPosition>& positions)
+void TPrincipal::enableCommands(bool all, const std::vector<MenuRight>& rights)
 {
-    for (auto& [position, action] : m_commands)
-        if (all || std::find(positions.begin(), positions.end(), position) != positions.end())
-            action->setEnabled(true);
+    if (all) {
+        for (QMenu* top : m_menus)
+            for (QAction* a : top->actions()) {
+                a->setEnabled(true);
+                if (a->menu())
+                    for (QAction* s : a->menu()->actions())
+                        s->setEnabled(true);
+            }
+        return;
+    }
+    for (const MenuRight& right : rights) {
+        if (QAction* a = entry(right.position))
+            a->setEnabled(true);
+        else if (m_prompter)
+            m_prompter->warning(QStringLiteral("O acesso a: '") + right.program
+                                + QStringLiteral("' está com problema.\r Entre em contato com o administrador do sistema"));
+    }
 }
 
 QAction* TPrincipal::command(const QString& caption) const
 {
-    for (const auto& [position, action] : m_commands)
-        if (action->text() == caption)
-            return action;
+    for (QMenu* top : m_menus)
+        for (QAction* a : top->actions()) {
+            if (a->text().trimmed() == caption.trimmed())
+                return a;
+            if (a->menu())
+                for (QAction* s : a->menu()->actions())
+                    if (s->text().trimmed() == caption.trimmed())
+                        return s;
+        }
     return nullptr;
 }
 
@@ -160,6 +296,17 @@ QWidget* TPrincipal::AbrirForm(const QString& objectName, const std::function<QW
     sub->setAttribute(Qt::WA_DeleteOnClose, false); // kept, and shown again on the next request
     sub->showMaximized();
     return w;
+}
+
+void TPrincipal::subWindowActivated(QMdiSubWindow* sub)
+{
+    // A message box or a search window closing over the same window is no activation; the
+    // area reports no window while the main window itself is inactive.
+    if (!sub || sub == m_lastActivated)
+        return;
+    m_lastActivated = sub;
+    if (auto* window = dynamic_cast<ui::ModuleWindow*>(sub->widget()))
+        window->moduleActivated();
 }
 
 void TPrincipal::showHome(bool shown)
@@ -184,9 +331,32 @@ void TPrincipal::mapearMenu()
 {
     if (!m_prompter || !m_access || !m_prompter->confirm(QStringLiteral("Você gostaria realmente de Refazer o Menu?")))
         return;
-    for (const QString& caption : m_access->mapMenu(m_mapped))
+    std::vector<MappedEntry> entries;
+    std::vector<QAction*> mapped;
+    for (int i = 0; i < static_cast<int>(m_menus.size()); ++i) {
+        m_menus[i]->menuAction()->setEnabled(true);
+        const QList<QAction*> actions = m_menus[i]->actions();
+        for (int j = 0; j < actions.size(); ++j) {
+            QAction* a = actions[j];
+            if (a->isSeparator() || a->property(kTag).toInt() != 0)
+                continue;
+            entries.push_back({a->text(), {i, j, -1}, a->text()});
+            mapped.push_back(a);
+            if (!a->menu())
+                continue;
+            const QList<QAction*> subs = a->menu()->actions();
+            for (int k = 0; k < subs.size(); ++k) {
+                if (subs[k]->isSeparator() || subs[k]->property(kTag).toInt() != 0)
+                    continue;
+                entries.push_back({subs[k]->text(), {i, j, k}, a->text()});
+                mapped.push_back(subs[k]);
+            }
+        }
+    }
+    for (const QString& caption : m_access->mapMenu(entries))
         m_prompter->warning(QStringLiteral("Erro ao Criar acesso:") + caption);
-    enableCommands(true, {});
+    for (QAction* a : mapped)
+        a->setEnabled(true);
     m_prompter->information(QStringLiteral("Menu Gerado com Sucesso!"));
 }
 
@@ -195,12 +365,13 @@ bool TPrincipal::openStartScreen(const QString& tela)
     if (tela.isEmpty())
         return false;
     const QKeySequence wanted(QStringLiteral("Ctrl+") + tela.left(1).toUpper());
-    for (const auto& [position, action] : m_commands) {
-        if (action->shortcut() == wanted && action->isEnabled()) {
-            action->trigger();
-            return true;
-        }
-    }
+    for (QMenu* top : m_menus)
+        for (QAction* a : top->actions())
+            for (QAction* candidate : a->menu() ? a->menu()->actions() + QList<QAction*>{a} : QList<QAction*>{a})
+                if (candidate->shortcut() == wanted && candidate->isEnabled() && candidate->isVisible()) {
+                    candidate->trigger();
+                    return true;
+                }
     return false;
 }
 

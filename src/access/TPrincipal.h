@@ -5,11 +5,12 @@
 #include <QKeySequence>
 #include <QUrl>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
-#include <map>
 
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace data {
 class Prompter;
@@ -17,18 +18,18 @@ class Prompter;
 
 namespace acesso {
 
-// The main window: holds the module windows as MDI children. Its menus grow with the
-// modules; closing it goes through the exit sequence given by the application.
+// The main window: holds the module windows as MDI children. Its menu is the whole menu the
+// program table numbers (entries whose windows are not part of this build stay hidden, so
+// every position keeps its number); closing it goes through the exit sequence given by the
+// application. The module windows are children of its window area and die with it.
 class TPrincipal : public QMainWindow {
     Q_OBJECT
 public:
     // A menu command that opens a module window.
     struct ModuleCommand {
-        QString menu;     // top-level menu caption, "&Cadastros"
-        QString submenu;  // "" or the entry's sub-menu caption ("Agrupamento")
-        QString caption;  // "&Setores"
+        QString caption;  // "&Setores"; the entry at position must bear it
         QKeySequence shortcut;
-        MenuPosition position;
+        MenuPosition position; // where the entry sits in the menu
         QString kind = QStringLiteral("F");
         QString objectName; // of the window, to find it again
         // Creates the window; it asks the provider for the user's rights when it needs them.
@@ -53,9 +54,13 @@ public:
     void setHelp(const QString& address, std::function<void(const QUrl&)> open);
     void showHelp(int topic);
     void addModuleCommand(const ModuleCommand& command);
-    // configuraperfil: opens the commands the user may use (every one for the administrator).
-    void enableCommands(bool all, const std::vector<MenuPosition>& positions);
+    // configuraperfil: enables every entry for the administrator, else the entries the
+    // user's rights point at; a right outside the menu is reported and skipped. Entries are
+    // only ever enabled here.
+    void enableCommands(bool all, const std::vector<MenuRight>& rights);
+    // The menu entry with that caption (compared without surrounding blanks), or at a position.
     QAction* command(const QString& caption) const;
+    QAction* entry(MenuPosition position) const;
     // AbrirForm: the module window of that name, created on first use and reused after.
     QWidget* AbrirForm(const QString& objectName, const std::function<QWidget*()>& create);
 
@@ -75,8 +80,11 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    QMenu* menu(const QString& title);
+    void buildMenu();
+    // Shows an entry that this build has a command for (and its menu and parent).
+    void wire(QAction* action);
     void showHome(bool shown);
+    void subWindowActivated(QMdiSubWindow* sub);
 
     QMdiArea* m_mdi;
     ModuleAccess* m_access = nullptr;
@@ -84,11 +92,10 @@ private:
     class QToolBar* m_shortcuts;
     QWidget* m_home;
     QAction* m_toggleBar;
-    std::vector<std::pair<QString, MenuPosition>> m_mapped;
     QString m_helpAddress;
     std::function<void(const QUrl&)> m_openHelp;
-    std::vector<std::pair<MenuPosition, QAction*>> m_commands;
-    std::map<QString, QMenu*> m_menus;
+    std::vector<QMenu*> m_menus; // top-level, in menu order
+    QPointer<QMdiSubWindow> m_lastActivated;
     QLabel* m_top;
     QLabel* m_status;
     QLabel* m_user;

@@ -22,27 +22,26 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
         c.rights = std::move(rights);
         return c;
     };
-    auto add = [&](const char* submenu, const char* caption, QKeySequence shortcut, acesso::MenuPosition position, const char* window,
+    auto add = [&](const char* caption, QKeySequence shortcut, acesso::MenuPosition position, const char* window,
                    std::function<QWidget*(const assets::TCad_Setores::Context&)> make, const char* button = "") {
-        principal.addModuleCommand(Command{QStringLiteral("&Cadastros"), QString::fromUtf8(submenu), QString::fromUtf8(caption), shortcut, position,
-                                           QStringLiteral("F"), QString::fromUtf8(window),
+        principal.addModuleCommand(Command{QString::fromUtf8(caption), shortcut, position, QStringLiteral("F"), QString::fromUtf8(window),
                                            [with, make](Rights rights) { return make(with(std::move(rights))); }, QString::fromUtf8(button)});
     };
-    add("", "&Bensatonio", QKeySequence(Qt::CTRL | Qt::Key_P), {0, 0, -1}, "TCad_Bensat",
+    add("&Bensatonio", QKeySequence(Qt::CTRL | Qt::Key_P), {0, 0, -1}, "TCad_Bensat",
         [&dados](const auto& c) { return assets::TCad_Bensat::create(c, dados).release(); }, "Bensatonio");
-    add("", "&Setores", QKeySequence(Qt::CTRL | Qt::Key_S), {0, 2, -1}, "TCad_Setores",
+    add("&Setores", QKeySequence(Qt::CTRL | Qt::Key_S), {0, 2, -1}, "TCad_Setores",
         [](const auto& c) { return assets::TCad_Setores::create(c).release(); }, "Setores");
-    add("Agrupamento", "&Grupo Bensatonial", QKeySequence(Qt::CTRL | Qt::Key_R), {0, 3, 0}, "TCad_Grupo",
+    add("&Grupo Bensatonial", QKeySequence(Qt::CTRL | Qt::Key_R), {0, 3, 0}, "TCad_Grupo",
         [&dados](const auto& c) { return assets::TCad_Grupo::create(c, dados).release(); }, "Grupos");
-    add("Agrupamento", "Cadastr&o de Sub-Grupo", {}, {0, 3, 1}, "TCad_Grupo1", [](const auto& c) { return assets::TCad_Grupo1::create(c).release(); });
-    add("Agrupamento", "Cadastro de Recepiente", {}, {0, 3, 2}, "TCad_Recipiente",
+    add("Cadastr&o de Sub-Grupo", {}, {0, 3, 1}, "TCad_Grupo1", [](const auto& c) { return assets::TCad_Grupo1::create(c).release(); });
+    add("Cadastro de Recepiente", {}, {0, 3, 2}, "TCad_Recipiente",
         [](const auto& c) { return assets::TCad_Recipiente::create(c).release(); });
-    add("Agrupamento", "Cadastro de Modelos Bensatoniais", {}, {0, 3, 3}, "TCad_ModeloBensat",
+    add("Cadastro de Modelos Bensatoniais", {}, {0, 3, 3}, "TCad_ModeloBensat",
         [](const auto& c) { return assets::TCad_ModeloBensat::create(c).release(); });
-    add("", "U&nidades", {}, {0, 4, -1}, "TCad_UnidadeCNPJ", [&dados](const auto& c) { return assets::TCad_UnidadeCNPJ::create(c, dados).release(); });
-    add("", "Cadastro de UFI&R", {}, {0, 5, -1}, "TCad_UFIR", [&dados](const auto& c) { return assets::TCad_UFIR::create(c, dados).release(); });
-    add("Tabelas Auxiliares", "&Computadores", {}, {0, 8, 0}, "TCad_Computer", [](const auto& c) { return assets::TCad_Computer::create(c).release(); });
-    add("Tabelas Auxiliares", "&Impressoras", {}, {0, 8, 1}, "TCad_Impressor",
+    add("U&nidades", {}, {0, 4, -1}, "TCad_UnidadeCNPJ", [&dados](const auto& c) { return assets::TCad_UnidadeCNPJ::create(c, dados).release(); });
+    add("Cadastro de UFI&R", {}, {0, 5, -1}, "TCad_UFIR", [&dados](const auto& c) { return assets::TCad_UFIR::create(c, dados).release(); });
+    add("&Computadores", {}, {0, 8, 0}, "TCad_Computer", [](const auto& c) { return assets::TCad_Computer::create(c).release(); });
+    add("&Impressoras", {}, {0, 8, 1}, "TCad_Impressor",
         [](const auto& c) { return assets::TCad_Impressor::create(c).release(); });
 }
 

@@ -139,7 +139,7 @@ int main(int argc, char* argv[])
             context.fetch();
         }
         principal.setUserText(QStringLiteral("%1 - %2").arg(session.userCode).arg(session.userName));
-        principal.enableCommands(session.userCode == 1, access.enabledPositions());
+        principal.enableCommands(session.userCode == 1, access.menuRights());
         principal.setShortcutBarShown(rules.sessionReminders(session.userCode));
         principal.openStartScreen(sgbd.userIni().value(QStringLiteral("main"), QStringLiteral("tela")));
     });

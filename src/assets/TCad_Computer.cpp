@@ -68,16 +68,14 @@ TCad_Computer::TCad_Computer(std::unique_ptr<db::Dataset> computador, std::uniqu
     m_controllerOwner->open();
 }
 
-void TCad_Computer::changeEvent(QEvent* e)
+void TCad_Computer::onActivated()
 {
     // Sectors may have been added in another window meanwhile.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (!m_computador->isActive())
-            m_computador->open();
-        m_sectors->close();
-        m_setor->reloadList();
-    }
-    RecordForm::changeEvent(e);
+    if (!m_computador->isActive())
+        m_computador->open();
+    m_sectors->close();
+    m_setor->reloadList();
+    RecordForm::onActivated();
 }
 
 } // namespace assets

@@ -17,7 +17,7 @@ public:
     static std::unique_ptr<TCad_Computer> create(const Context& context, QWidget* parent = nullptr);
 
 protected:
-    void changeEvent(QEvent* e) override;
+    void onActivated() override;
 
 private:
     TCad_Computer(std::unique_ptr<db::Dataset> computador, std::unique_ptr<db::Dataset> sectors,

@@ -73,21 +73,19 @@ TCad_Impressor::TCad_Impressor(std::unique_ptr<db::Dataset> impressora, std::uni
     m_controllerOwner->open();
 }
 
-void TCad_Impressor::changeEvent(QEvent* e)
+void TCad_Impressor::onActivated()
 {
     // Printers, computers and sectors may have changed in other windows meanwhile. A record
     // being typed is left alone: reopening would throw the typing away.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (!m_impressora->isActive())
-            m_impressora->open();
-        else if (m_impressora->state() == db::DatasetState::Browse)
-            m_impressora->reopen();
-        m_computers->close();
-        m_computador->reloadList();
-        m_sectors->close();
-        m_setor->reloadList();
-    }
-    RecordForm::changeEvent(e);
+    if (!m_impressora->isActive())
+        m_impressora->open();
+    else if (m_impressora->state() == db::DatasetState::Browse)
+        m_impressora->reopen();
+    m_computers->close();
+    m_computador->reloadList();
+    m_sectors->close();
+    m_setor->reloadList();
+    RecordForm::onActivated();
 }
 
 } // namespace assets

@@ -17,7 +17,7 @@ public:
     static std::unique_ptr<TCad_Impressor> create(const Context& context, QWidget* parent = nullptr);
 
 protected:
-    void changeEvent(QEvent* e) override;
+    void onActivated() override;
 
 private:
     TCad_Impressor(std::unique_ptr<db::Dataset> impressora, std::unique_ptr<db::Dataset> computers, std::unique_ptr<db::Dataset> sectors,

@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -306,18 +305,6 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void RecordForm::changeEvent(QEvent* e)
-{
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
-        static QPointer<RecordForm> lastActive;
-        if (lastActive != this) {
-            lastActive = this;
-            onActivated();
-        }
-    }
-    QWidget::changeEvent(e);
 }
 
 } // namespace records

@@ -3,6 +3,7 @@
 #include "RecordFormController.h"
 
 #include <data/TDados.h>
+#include <ui/ModuleWindow.h>
 
 #include <QWidget>
 
@@ -24,7 +25,7 @@ namespace records {
 // The thin window around a RecordFormController: the top bar (code, search, audit), the
 // data panel a form fills with its controls, the grid, and the bottom bar (navigation,
 // "Ação", "Confirmação", "Impressão", the state label). Enter moves to the next control.
-class RecordForm : public QWidget {
+class RecordForm : public QWidget, public ui::ModuleWindow {
     Q_OBJECT
 public:
     RecordForm(RecordFormController& controller, const QString& caption, const QString& exeDir, QWidget* parent = nullptr);
@@ -54,12 +55,12 @@ public:
     // Stores what the focused data control of this window holds before a command runs;
     // throws when refused.
     void commitFocusedControl();
+    void moduleActivated() final { onActivated(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* e) override;
-    // The window became the active one among the record windows (not when it merely gets the
-    // focus back from a message box or from another program).
+    // The window became the active one of the main window's area (not when it merely gets
+    // the focus back from a message box or from another program).
     virtual void onActivated() { m_controller.activated(); }
     // A bottom-bar command: the focused control's text is stored first.
     void onClick(QPushButton* b, std::function<void()> command);

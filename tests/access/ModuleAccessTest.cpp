@@ -39,37 +39,62 @@ TEST_F(ModuleAccessTest, ProgramsAreRegisteredOnceAndRightsComeFromTheUsersOwnRo
                         QStringLiteral("INSERT INTO ACESSOSP (OPERADOR, PROGRAMA, INCLUIR, ALTERAR, EXCLUIR, IMPRIMIR) VALUES (5, 'Setores', 'S', 'N', 'S', 'N')"));
     const records::Rights mine = access.rights(QStringLiteral("&Setores"));
     EXPECT_TRUE(mine.incluir && !mine.alterar && mine.excluir && !mine.imprimir);
-    EXPECT_EQ(access.enabledPositions(), (std::vector<MenuPosition>{{0, 2, -1}}));
+    EXPECT_EQ(access.menuRights(), (std::vector<MenuRight>{{QStringLiteral("Setores"), {0, 2, -1}}}));
 
     data::Session admin{true, 1, QStringLiteral("Administrador"), 0};
     EXPECT_TRUE(ModuleAccess(*sgbd, admin).rights(QStringLiteral("&Qualquer")).admin);
 }
 
-TEST_F(ModuleAccessTest, MenuCommandsOpenByRightsAndReuseTheirWindow)
+TEST_F(ModuleAccessTest, MenuEntriesOpenByRightsAndCommandsReuseTheirWindow)
 {
     TPrincipal principal;
     principal.setModuleAccess(&access);
+    principal.setPrompter(&prompter);
     int created = 0;
     records::Rights seen;
-    principal.addModuleCommand({QStringLiteral("&Cadastros"), {}, QStringLiteral("&Setores"), {}, {0, 2, -1}, QStringLiteral("F"),
-                                QStringLiteral("Janela"), [&](std::function<records::Rights()> rights) -> QWidget* {
+    principal.addModuleCommand({QStringLiteral("&Setores"), {}, {0, 2, -1}, QStringLiteral("F"), QStringLiteral("Janela"),
+                                [&](std::function<records::Rights()> rights) -> QWidget* {
                                     ++created;
                                     seen = rights();
                                     auto* w = new QWidget;
                                     w->setObjectName(QStringLiteral("Janela"));
                                     return w;
                                 }});
-    principal.addModuleCommand({QStringLiteral("&Cadastros"), QStringLiteral("Agrupamento"), QStringLiteral("&Grupo Bensatonial"), {},
-                                {0, 3, 0}, QStringLiteral("F"), QStringLiteral("Outra"), [](auto) { return new QWidget; }});
-    db::Statement::exec(sgbd->transaction(data::Db::Fatura),
-                        QStringLiteral("INSERT INTO PROGRAMASP (PROGRAMA, RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU) VALUES ('Setores', 'F', 0, 2, -1)"));
-    db::Statement::exec(sgbd->transaction(data::Db::Fatura),
-                        QStringLiteral("INSERT INTO ACESSOSP (OPERADOR, PROGRAMA, INCLUIR) VALUES (5, 'Setores', 'S')"));
-    principal.enableCommands(false, access.enabledPositions());
+    principal.addModuleCommand({QStringLiteral("&Grupo Bensatonial"), {}, {0, 3, 0}, QStringLiteral("F"), QStringLiteral("Outra"),
+                                [](auto) { return new QWidget; }});
+    // A command must sit where the program table numbers it.
+    EXPECT_THROW(principal.addModuleCommand({QStringLiteral("&Setores"), {}, {0, 1, -1}, QStringLiteral("F"), QStringLiteral("X"),
+                                             [](auto) { return new QWidget; }}),
+                 std::logic_error);
+
+    // Before the session's rights: the registered entries and "Mapear Menu" wait disabled,
+    // the others are open to everyone.
+    QAction* mapear = principal.findChild<QAction*>(QStringLiteral("MapearMenu"));
+    ASSERT_NE(mapear, nullptr);
+    EXPECT_FALSE(mapear->isEnabled());
+    EXPECT_FALSE(principal.command(QStringLiteral("&Setores"))->isEnabled());
+    principal.addModuleCommand({QStringLiteral("&Computadores"), {}, {0, 8, 0}, QStringLiteral("F"), QStringLiteral("C"),
+                                [](auto) { return new QWidget; }});
+    for (const char* open : {"Tabelas Auxiliares", "&Exibir/Esconder Barra de Atalho", "&Sobre..."})
+        EXPECT_TRUE(principal.command(QString::fromUtf8(open))->isEnabled()) << open;
+
+    db::Transaction& tr = sgbd->transaction(data::Db::Fatura);
+    db::Statement::exec(tr, QStringLiteral("INSERT INTO PROGRAMASP (PROGRAMA, RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU) VALUES ('Setores', 'F', 0, 2, -1)"));
+    db::Statement::exec(tr, QStringLiteral("INSERT INTO PROGRAMASP (PROGRAMA, RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU) VALUES ('Agrupamento', 'F', 0, 3, -1)"));
+    db::Statement::exec(tr, QStringLiteral("INSERT INTO PROGRAMASP (PROGRAMA, RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU) VALUES ('Sumido', 'F', 0, 40, -1)"));
+    db::Statement::exec(tr, QStringLiteral("INSERT INTO PROGRAMASP (PROGRAMA, RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU) VALUES ('Interno', 'P', 0, 1, -1)"));
+    for (const char* program : {"Setores", "Agrupamento", "Sumido", "Interno"})
+        db::Statement::exec(tr, QStringLiteral("INSERT INTO ACESSOSP (OPERADOR, PROGRAMA, INCLUIR) VALUES (5, :P, 'S')"),
+                            {{QStringLiteral("P"), QString::fromLatin1(program)}});
+    principal.enableCommands(false, access.menuRights());
+    // A right outside the menu is reported by its program and the others still open.
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("O acesso a: 'Sumido' está com problema.\r Entre em contato com o administrador do sistema")});
     QAction* setores = principal.command(QStringLiteral("&Setores"));
-    ASSERT_NE(setores, nullptr);
     EXPECT_TRUE(setores->isEnabled());
+    EXPECT_TRUE(principal.command(QStringLiteral("Agrupamento"))->isEnabled()); // the parent, not its first entry
     EXPECT_FALSE(principal.command(QStringLiteral("&Grupo Bensatonial"))->isEnabled());
+    EXPECT_FALSE(principal.command(QStringLiteral("&Fornecedores"))->isEnabled()); // "P" rows are no menu commands
+    EXPECT_FALSE(mapear->isEnabled());
 
     setores->trigger();
     setores->trigger();
@@ -79,31 +104,41 @@ TEST_F(ModuleAccessTest, MenuCommandsOpenByRightsAndReuseTheirWindow)
 
     principal.enableCommands(true, {});
     EXPECT_TRUE(principal.command(QStringLiteral("&Grupo Bensatonial"))->isEnabled());
+    EXPECT_TRUE(mapear->isEnabled());
 }
 
-TEST_F(ModuleAccessTest, MapearMenuRebuildsTheProgramsButKeepsThePRows)
+TEST_F(ModuleAccessTest, MapearMenuRebuildsTheProgramsOfTheWholeMenuButKeepsThePRows)
 {
     db::Transaction& tr = sgbd->transaction(data::Db::Fatura);
     db::Statement::exec(tr, QStringLiteral("INSERT INTO PROGRAMASP (PROGRAMA, RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU) VALUES ('Velho', 'F', 0, 9, -1)"));
-    db::Statement::exec(tr, QStringLiteral("INSERT INTO PROGRAMASP (PROGRAMA, RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU) VALUES ('Interno', 'P', 9, 9, -1)"));
+    // A "P" row holding a sub-menu entry's name makes that entry fail: reported by its parent.
+    db::Statement::exec(tr, QStringLiteral("INSERT INTO PROGRAMASP (PROGRAMA, RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU) VALUES ('Rotina de Inspeção', 'P', 9, 9, -1)"));
     tr.commitRetaining();
     TPrincipal principal;
     principal.setModuleAccess(&access);
     principal.setPrompter(&prompter);
-    principal.addModuleCommand({QStringLiteral("&Cadastros"), {}, QStringLiteral("&Setores"), {}, {0, 2, -1}, QStringLiteral("F"),
-                                QStringLiteral("A"), [](auto) { return new QWidget; }, QStringLiteral("Setores")});
-    principal.addModuleCommand({QStringLiteral("&Cadastros"), QStringLiteral("Agrupamento"), QStringLiteral("Cadastr&o de Sub-Grupo"), {}, {0, 3, 1},
-                                QStringLiteral("F"), QStringLiteral("B"), [](auto) { return new QWidget; }});
+    principal.addModuleCommand({QStringLiteral("&Setores"), {}, {0, 2, -1}, QStringLiteral("F"), QStringLiteral("A"), [](auto) { return new QWidget; },
+                                QStringLiteral("Setores")});
     prompter.answer(data::Button::No);
     principal.mapearMenu();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP WHERE PROGRAMA = 'Velho'")), 1);
     prompter.answer(data::Button::Yes);
     principal.mapearMenu();
-    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Menu Gerado com Sucesso!"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP")), 3);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP WHERE PROGRAMA = 'Interno'")), 1);
-    EXPECT_EQ(testsupport::firstRow(tr, QStringLiteral("SELECT RELATORIO, SUBMENU FROM PROGRAMASP WHERE PROGRAMA = 'Cadastro de Sub-Grupo'")),
-              (QVariantList{QVariant(), 1}));
+    EXPECT_EQ(prompter.texts().mid(2), (QStringList{QStringLiteral("Erro ao Criar acesso:Manutenção"), QStringLiteral("Menu Gerado com Sucesso!")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP WHERE PROGRAMA = 'Velho'")), 0);
+    // Every entry of the menu but those marked out (separators, the bar toggle, mail, help,
+    // About), whether or not this build opens a window for it; the "P" row stays.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP")), 40);
+    const auto rowOf = [&](const char* program) {
+        return testsupport::firstRow(tr, QStringLiteral("SELECT RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU FROM PROGRAMASP WHERE PROGRAMA = '")
+                                             + QString::fromUtf8(program) + u'\'');
+    };
+    EXPECT_EQ(rowOf("Cadastro de Sub-Grupo"), (QVariantList{QVariant(), 0, 3, 1}));
+    EXPECT_EQ(rowOf("Agrupamento"), (QVariantList{QStringLiteral("F"), 0, 3, -1}));
+    EXPECT_EQ(rowOf("Unidades "), (QVariantList{QStringLiteral("F"), 0, 4, -1}));
+    EXPECT_EQ(rowOf("Mapear Menu"), (QVariantList{QStringLiteral("F"), 2, 7, -1}));
+    EXPECT_EQ(rowOf("Agenda de Manutenção"), (QVariantList{QVariant(), 2, 9, 0}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP WHERE PROGRAMA IN ('Sobre...', 'Exibir/Esconder Barra de Atalho', '-')")), 0);
     EXPECT_TRUE(principal.command(QStringLiteral("&Setores"))->isEnabled());
 
     principal.setShortcutBarShown(false);
@@ -114,8 +149,8 @@ TEST_F(ModuleAccessTest, StartScreenAndHelpPages)
 {
     TPrincipal principal;
     int opened = 0;
-    principal.addModuleCommand({QStringLiteral("&Cadastros"), {}, QStringLiteral("&Setores"), QKeySequence(Qt::CTRL | Qt::Key_S), {0, 2, -1},
-                                QStringLiteral("F"), QStringLiteral("A"), [&](auto) { ++opened; return new QWidget; }});
+    principal.addModuleCommand({QStringLiteral("&Setores"), QKeySequence(Qt::CTRL | Qt::Key_S), {0, 2, -1}, QStringLiteral("F"), QStringLiteral("A"),
+                                [&](auto) { ++opened; return new QWidget; }});
     EXPECT_FALSE(principal.openStartScreen(QStringLiteral("S"))); // not enabled yet
     principal.enableCommands(true, {});
     EXPECT_FALSE(principal.openStartScreen(QStringLiteral("P")));

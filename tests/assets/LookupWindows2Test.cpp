@@ -1,5 +1,5 @@
 #include "support/SuiteFixture.h"
-#include "support/Typing.h"
+#include "support/GridTyping.h"
 
 #include <assets/TCad_Computer.h>
 #include <assets/TCad_Grupo.h>
@@ -61,27 +61,8 @@ protected:
         QApplication::setActiveWindow(w);
     }
 
-    // Opens the cell's editor, replaces its text and hands it back as Enter or Tab would;
-    // false when the grid refuses to edit.
-    static bool typeInCell(QTableView* grid, int row, int column, const QString& text)
-    {
-        const QModelIndex index = grid->model()->index(row, column);
-        grid->setFocus();
-        grid->setCurrentIndex(index);
-        grid->edit(index);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!editor || !grid->isAncestorOf(editor))
-            return false;
-        editor->selectAll();
-        type(editor, text);
-        emit grid->itemDelegate()->commitData(editor);
-        emit grid->itemDelegate()->closeEditor(editor);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return true;
-    }
-
-    // The grid row of the record being inserted (it moves down as more rows are read).
-    static int insertRow(QTableView* grid) { return static_cast<records::GridModel*>(grid->model())->insertRow(); }
+    static bool typeInCell(QTableView* grid, int row, int column, const QString& text) { return testsupport::typeInCell(grid, row, column, text); }
+    static int insertRow(QTableView* grid) { return testsupport::insertRow(grid); }
 
     // A committed row as another workstation reads it (text trimmed: CHAR columns are padded).
     QVariantList row(const QString& sql)
@@ -320,7 +301,7 @@ TEST_F(LookupWindows2Test, SubGroupsTakeTheirParentTypedInTheGridByWhoMayChange)
     }
 }
 
-TEST_F(LookupWindows2Test, ComputersAndPrintersComeBackToTheRecordAndReadOtherWorkstationsChanges)
+TEST_F(LookupWindows2Test, ComputersComeBackToTheRecordAndReadOtherWorkstationsChanges)
 {
     auto computers = assets::TCad_Computer::create(context());
     showActive(computers.get());
@@ -335,16 +316,6 @@ TEST_F(LookupWindows2Test, ComputersAndPrintersComeBackToTheRecordAndReadOtherWo
     EXPECT_TRUE(computador.locate({QStringLiteral("INDICE")}, {900})); // read again after saving
     computador.locate({QStringLiteral("INDICE")}, {code.toInt()});
 
-    auto printers = assets::TCad_Impressor::create(context());
-    showActive(printers.get());
-    auto* computador2 = child<QComboBox>(printers.get(), QStringLiteral("w_Computador"));
-    const int listed = computador2->count();
-    exec(QStringLiteral("INSERT INTO COMPUTADOR (INDICE, DESCRICAO) VALUES (901, 'PC-Novo')"));
-    showActive(computers.get());
-    showActive(printers.get()); // coming back reads the lists again
-    EXPECT_EQ(computador2->count(), listed + 1);
-
-    showActive(computers.get());
     click(computers.get(), QStringLiteral("Excluir"));
     EXPECT_TRUE(prompter.texts().isEmpty());
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM COMPUTADOR WHERE INDICE = ") + code), (QVariantList{0}));

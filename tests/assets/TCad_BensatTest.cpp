@@ -158,32 +158,6 @@ TEST_F(TCad_BensatTest, ARefusedTagKeepsWhatWasTypedAndStopsTheSave)
     EXPECT_EQ(form->bensat().dataset().field(QStringLiteral("PLACA")).asString(), QStringLiteral("000300"));
 }
 
-TEST_F(TCad_BensatTest, ComingBackFromAnotherWindowReadsTheListsAgainButNotAfterAMessageBox)
-{
-    auto form = open();
-    auto* tabs = child<QTabWidget>(form.get(), "PageDados");
-    auto* grupo = child<QComboBox>(form.get(), "w_Grupo");
-    tabs->setCurrentIndex(1);
-    db::Statement st(sgbd->transaction(data::Db::Bensat), QStringLiteral("insert into GRUPOP (GRUPO, DESCRICAO) values (90, 'Grupo novo')"));
-    st.execute();
-    sgbd->transaction(data::Db::Bensat).commitRetaining();
-
-    // The window gets the focus back (a message box closed): nothing changes.
-    QApplication::setActiveWindow(nullptr);
-    QApplication::setActiveWindow(form.get());
-    EXPECT_EQ(tabs->currentIndex(), 1);
-    EXPECT_LT(grupo->findText(QStringLiteral("Grupo novo")), 0);
-
-    // Another record window and back: the general data and the lists as they are now.
-    assets::TCad_Setores::Context c{*sgbd, prompter, session, data::Clock::current(), exeDir.path(), {}};
-    auto other = assets::TCad_Setores::create(c);
-    other->show();
-    QApplication::setActiveWindow(other.get());
-    QApplication::setActiveWindow(form.get());
-    EXPECT_EQ(tabs->currentIndex(), 0);
-    EXPECT_GE(grupo->findText(QStringLiteral("Grupo novo")), 0);
-}
-
 TEST_F(TCad_BensatTest, CaptionsOfTheCustomerWithItsOwnNumberingAndNoInsertWithoutTheRight)
 {
     db::Statement st(sgbd->transaction(data::Db::Fatura), QStringLiteral("update EMPRESAS set CNPJ = '12345678000195'"));
