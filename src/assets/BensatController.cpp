@@ -97,8 +97,10 @@ BensatController::BensatController(std::unique_ptr<db::Dataset> asset, data::TSG
     // follow the asset shown (sub-groups of its group, sectors of its unit, and those of
     // none), so moving from asset to asset reads the asset alone.
     m_subGrupos = std::make_unique<db::Dataset>(sgbd.transaction(data::Db::Bensat));
+    m_subGrupos->setObjectName(QStringLiteral("SubGrupo"));
     m_subGrupos->setSelectSql(QStringLiteral("SELECT GRUPO, DESCRICAO, GRUPOP \nFROM GRUPO1\nORDER BY DESCRICAO\nASC"));
     m_setores = std::make_unique<db::Dataset>(sgbd.transaction(data::Db::Bensat));
+    m_setores->setObjectName(QStringLiteral("Setor"));
     m_setores->setSelectSql(QStringLiteral("select SETOR, DESCRICAO, UNIDADE from SETOR\nORDER BY DESCRICAO\nASC"));
 
     for (const QString& column : {QStringLiteral("PLACA"), QStringLiteral("PLACA2"), QStringLiteral("PLACA3")})

@@ -81,10 +81,11 @@ TDados::TDados(TSGBD& sgbd, Prompter& prompter, const Session& session)
 
 TDados::~TDados() = default;
 
-db::Dataset& TDados::make(std::unique_ptr<db::Dataset>& slot, Db db, const QString& select)
+db::Dataset& TDados::make(std::unique_ptr<db::Dataset>& slot, const char* name, Db db, const QString& select)
 {
     if (!slot) {
         slot = std::make_unique<db::Dataset>(m_sgbd.transaction(db));
+        slot->setObjectName(QString::fromLatin1(name));
         slot->setSelectSql(select);
         slot->setCommitAfterChange(true);
     }
@@ -95,7 +96,7 @@ db::Dataset& TDados::Vendedor()
 {
     if (m_vendedor)
         return *m_vendedor;
-    db::Dataset& ds = make(m_vendedor, Db::Fatura, QStringLiteral("select * from USUARIOS\nWHERE ATIVO <> 'N' OR ATIVO IS NULL\nORDER BY A_NOME\nASC"));
+    db::Dataset& ds = make(m_vendedor, "Vendedor", Db::Fatura, QStringLiteral("select * from USUARIOS\nWHERE ATIVO <> 'N' OR ATIVO IS NULL\nORDER BY A_NOME\nASC"));
     ds.generateStatements(QStringLiteral("USUARIOS"), {QStringLiteral("CODIGO")});
     ds.hooks().afterInsert = [this](db::Dataset& d) {
         d.field(QStringLiteral("CODIGO")).setValue(m_sql.ProximoCodigo(QStringLiteral("GEN_USUARIO")));
@@ -116,7 +117,7 @@ db::Dataset& TDados::Empresas()
 {
     if (m_empresas)
         return *m_empresas;
-    db::Dataset& ds = make(m_empresas, Db::Fatura, QStringLiteral("select * from EMPRESAS\nwhere (codigo = :codigo) or (codigo is null)"));
+    db::Dataset& ds = make(m_empresas, "Empresas", Db::Fatura, QStringLiteral("select * from EMPRESAS\nwhere (codigo = :codigo) or (codigo is null)"));
     ds.generateStatements(QStringLiteral("EMPRESAS"), {QStringLiteral("CODIGO")});
     ds.setParam(QStringLiteral("codigo"), 1);
     rereadAfterChange(ds, false);
@@ -149,7 +150,7 @@ db::Dataset& TDados::Acesso()
 {
     if (m_acesso)
         return *m_acesso;
-    db::Dataset& ds = make(m_acesso, Db::Fatura, QStringLiteral("SELECT * FROM ACESSOSP\n\nORDER BY OPERADOR, PROGRAMA"));
+    db::Dataset& ds = make(m_acesso, "Acesso", Db::Fatura, QStringLiteral("SELECT * FROM ACESSOSP\n\nORDER BY OPERADOR, PROGRAMA"));
     ds.generateStatements(QStringLiteral("ACESSOSP"), {QStringLiteral("ACESSO")});
     rereadAfterChange(ds, false);
     return ds;
@@ -159,7 +160,7 @@ db::Dataset& TDados::Programa()
 {
     if (m_programa)
         return *m_programa;
-    db::Dataset& ds = make(m_programa, Db::Fatura, QStringLiteral("SELECT * FROM PROGRAMASP\n"));
+    db::Dataset& ds = make(m_programa, "Programa", Db::Fatura, QStringLiteral("SELECT * FROM PROGRAMASP\n"));
     ds.generateStatements(QStringLiteral("PROGRAMASP"), {QStringLiteral("PROGRAMA")});
     rereadAfterChange(ds, true);
     return ds;
@@ -167,20 +168,20 @@ db::Dataset& TDados::Programa()
 
 db::Dataset& TDados::Usuarios()
 {
-    return make(m_usuarios, Db::Fatura,
+    return make(m_usuarios, "Usuarios", Db::Fatura,
                 QStringLiteral("select CODIGO, A_NOME, EMAIL, APELIDO, DEPTO, SEXO from USUARIOS\nwhere codigo > 0 AND ( ATIVO <> 'N' OR ATIVO IS NULL )\nORDER BY A_NOME ASC"));
 }
 
 db::Dataset& TDados::Depto()
 {
-    return make(m_depto, Db::Fatura, QStringLiteral("select * from DEPTO\nORDER BY NOME\nASC"));
+    return make(m_depto, "Depto", Db::Fatura, QStringLiteral("select * from DEPTO\nORDER BY NOME\nASC"));
 }
 
 db::Dataset& TDados::Setor()
 {
     if (m_setor)
         return *m_setor;
-    db::Dataset& ds = make(m_setor, Db::Bensat,
+    db::Dataset& ds = make(m_setor, "Setor", Db::Bensat,
                            QStringLiteral("select * from SETOR WHERE (UNIDADE = :FILIAL) or (UNIDADE IS NULL)\nORDER BY DESCRICAO\nASC"));
     ds.generateStatements(QStringLiteral("SETOR"), {QStringLiteral("SETOR")});
     ds.hooks().afterInsert = [this](db::Dataset& d) {
@@ -193,7 +194,7 @@ db::Dataset& TDados::GrupoP()
 {
     if (m_grupoP)
         return *m_grupoP;
-    db::Dataset& ds = make(m_grupoP, Db::Bensat, QStringLiteral("select * from GRUPOP"));
+    db::Dataset& ds = make(m_grupoP, "GrupoP", Db::Bensat, QStringLiteral("select * from GRUPOP"));
     ds.generateStatements(QStringLiteral("GRUPOP"), {QStringLiteral("GRUPO")});
     ds.hooks().afterInsert = [this](db::Dataset& d) {
         d.field(QStringLiteral("GRUPO")).setValue(m_sql.ProximoCodigo(QStringLiteral("GEN_GRUPOP"), Db::Bensat));
@@ -203,7 +204,7 @@ db::Dataset& TDados::GrupoP()
 
 db::Dataset& TDados::SubGrupo()
 {
-    return make(m_subGrupo, Db::Bensat,
+    return make(m_subGrupo, "SubGrupo", Db::Bensat,
                 QStringLiteral("SELECT GRUPO, DESCRICAO \nFROM GRUPO1\nWHERE (GRUPOP IS NULL) OR (GRUPOP = :GRUPO)\nORDER BY DESCRICAO\nASC"));
 }
 
@@ -211,7 +212,7 @@ db::Dataset& TDados::Filial()
 {
     if (m_filial)
         return *m_filial;
-    db::Dataset& ds = make(m_filial, Db::Bensat, QStringLiteral("select  * from FILIAL"));
+    db::Dataset& ds = make(m_filial, "Filial", Db::Bensat, QStringLiteral("select  * from FILIAL"));
     ds.generateStatements(QStringLiteral("FILIAL"), {QStringLiteral("FILIAL")});
     return ds;
 }
@@ -220,7 +221,7 @@ db::Dataset& TDados::UFIR()
 {
     if (m_ufir)
         return *m_ufir;
-    db::Dataset& ds = make(m_ufir, Db::Bensat, QStringLiteral("select * from UFIR\nORDER BY UFIR\nDESC"));
+    db::Dataset& ds = make(m_ufir, "UFIR", Db::Bensat, QStringLiteral("select * from UFIR\nORDER BY UFIR\nDESC"));
     ds.generateStatements(QStringLiteral("UFIR"), {QStringLiteral("UFIR"), QStringLiteral("VALOR")});
     return ds;
 }
@@ -229,7 +230,7 @@ db::Dataset& TDados::Produtos()
 {
     if (m_produtos)
         return *m_produtos;
-    db::Dataset& ds = make(m_produtos, Db::Bensat, QStringLiteral("select * from BENSATONIO \nORDER BY PRODUTO\nASC\n"));
+    db::Dataset& ds = make(m_produtos, "Produtos", Db::Bensat, QStringLiteral("select * from BENSATONIO \nORDER BY PRODUTO\nASC\n"));
     ds.generateStatements(QStringLiteral("BENSATONIO"), {QStringLiteral("PRODUTO")});
     return ds;
 }
@@ -238,7 +239,7 @@ db::Dataset& TDados::Manutencao()
 {
     if (m_manutencao)
         return *m_manutencao;
-    db::Dataset& ds = make(m_manutencao, Db::Bensat, QStringLiteral("select * from MANUTENCAO\nWHERE BENSATONIO = :PRODUTO\nORDER BY DATA\nASC"));
+    db::Dataset& ds = make(m_manutencao, "Manutencao", Db::Bensat, QStringLiteral("select * from MANUTENCAO\nWHERE BENSATONIO = :PRODUTO\nORDER BY DATA\nASC"));
     ds.generateStatements(QStringLiteral("MANUTENCAO"), {QStringLiteral("NUMERO")});
     ds.hooks().afterInsert = [this](db::Dataset& d) {
         d.field(QStringLiteral("BENSATONIO")).setValue(Produtos().field(QStringLiteral("PRODUTO")).value());
@@ -248,19 +249,19 @@ db::Dataset& TDados::Manutencao()
 
 db::Dataset& TDados::GrupoGenerico()
 {
-    return make(m_grupoGenerico, Db::Bensat, QStringLiteral("select * from GRUPOGENERICO\norder by DESCRICAO"));
+    return make(m_grupoGenerico, "GrupoGenerico", Db::Bensat, QStringLiteral("select * from GRUPOGENERICO\norder by DESCRICAO"));
 }
 
 db::Dataset& TDados::BensatRecipiente()
 {
-    return make(m_recipiente, Db::Bensat, QStringLiteral("select * from BENSATRECIPIENTE\norder by DESCRICAO"));
+    return make(m_recipiente, "BensatRecipiente", Db::Bensat, QStringLiteral("select * from BENSATRECIPIENTE\norder by DESCRICAO"));
 }
 
 db::Dataset& TDados::Setor2()
 {
     if (m_setor2)
         return *m_setor2;
-    db::Dataset& ds = make(m_setor2, Db::Bensat,
+    db::Dataset& ds = make(m_setor2, "Setor2", Db::Bensat,
                            QStringLiteral("select * from SETOR WHERE (UNIDADE = :FILIAL) or (UNIDADE IS NULL)\nORDER BY DESCRICAO\nASC"));
     ds.generateStatements(QStringLiteral("SETOR"), {QStringLiteral("SETOR")});
     return ds;
@@ -270,7 +271,7 @@ db::Dataset& TDados::Filial2()
 {
     if (m_filial2)
         return *m_filial2;
-    db::Dataset& ds = make(m_filial2, Db::Bensat, QStringLiteral("select  * from FILIAL"));
+    db::Dataset& ds = make(m_filial2, "Filial2", Db::Bensat, QStringLiteral("select  * from FILIAL"));
     ds.generateStatements(QStringLiteral("FILIAL"), {QStringLiteral("FILIAL")});
     return ds;
 }
@@ -279,7 +280,7 @@ db::Dataset& TDados::Fornec()
 {
     if (m_fornec)
         return *m_fornec;
-    db::Dataset& ds = make(m_fornec, Db::Almoxa, QStringLiteral("select * from CADASTRO\nORDER BY FORNECEDOR\nASC"));
+    db::Dataset& ds = make(m_fornec, "Fornec", Db::Almoxa, QStringLiteral("select * from CADASTRO\nORDER BY FORNECEDOR\nASC"));
     ds.generateStatements(QStringLiteral("CADASTRO"), {QStringLiteral("FORNECEDOR")});
     return ds;
 }
@@ -288,7 +289,7 @@ db::Dataset& TDados::LogEntrada()
 {
     if (m_logEntrada)
         return *m_logEntrada;
-    db::Dataset& ds = make(m_logEntrada, Db::Fatura, QStringLiteral("Select * from LogUsuario\nwhere INDICE = 0"));
+    db::Dataset& ds = make(m_logEntrada, "LogEntrada", Db::Fatura, QStringLiteral("Select * from LogUsuario\nwhere INDICE = 0"));
     ds.generateStatements(QStringLiteral("LOGUSUARIO"), {QStringLiteral("INDICE")});
     rereadAfterChange(ds, true);
     return ds;
@@ -298,7 +299,7 @@ db::Dataset& TDados::ServidorEmail()
 {
     if (m_servidorEmail)
         return *m_servidorEmail;
-    db::Dataset& ds = make(m_servidorEmail, Db::Fatura, QStringLiteral("SELECT * FROM SERVIDOREMAIL\nWHERE INDICE = 0"));
+    db::Dataset& ds = make(m_servidorEmail, "ServidorEmail", Db::Fatura, QStringLiteral("SELECT * FROM SERVIDOREMAIL\nWHERE INDICE = 0"));
     ds.generateStatements(QStringLiteral("SERVIDOREMAIL"), {QStringLiteral("INDICE")});
     rereadAfterChange(ds, false);
     return ds;

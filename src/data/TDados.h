@@ -78,7 +78,7 @@ public:
     void loadColours();
 
 private:
-    db::Dataset& make(std::unique_ptr<db::Dataset>& slot, Db db, const QString& select);
+    db::Dataset& make(std::unique_ptr<db::Dataset>& slot, const char* name, Db db, const QString& select);
 
     TSGBD& m_sgbd;
     Prompter& m_prompter;

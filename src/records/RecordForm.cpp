@@ -160,7 +160,9 @@ RecordForm::RecordForm(RecordFormController& controller, const QString& caption,
     onClick(m_alterar, [this] { m_controller.alterar(); });
     onClick(m_excluir, [this] { m_controller.excluir(); });
     onClick(m_confirmar, [this] { m_controller.confirmar(); });
-    onClick(m_naoConfirmar, [this] { m_controller.naoConfirmar(); });
+    // Cancelling throws the typing away: what the focused control holds is not checked first,
+    // so a refused value never keeps the user in the record.
+    connect(m_naoConfirmar, &QPushButton::clicked, this, [this] { m_controller.naoConfirmar(); });
     connect(&controller, &RecordFormController::enabledChanged, this, &RecordForm::apply);
     connect(&controller, &RecordFormController::focusDescription, this, [this] {
         if (m_description)
@@ -201,9 +203,12 @@ QString RecordForm::fieldInformation(const QWidget* control) const
     if (field.isEmpty())
         return {};
     const bool required = m_controller.dataset().isRequired(field);
-    const QString text = QStringLiteral("INFORMAÇÕES SOBRE O CAMPO\r\rNome do Campo:%1\rTabela:%2\r%3")
-                             .arg(field, m_controller.config().table,
-                                  required ? QStringLiteral("Campo Obrigatório") : QStringLiteral("Campo não Obrigatório"));
+    QString text = QStringLiteral("INFORMAÇÕES SOBRE O CAMPO\r\rNome do Campo:%1\rTabela:%2\r%3")
+                       .arg(field, m_controller.config().table,
+                            required ? QStringLiteral("Campo Obrigatório") : QStringLiteral("Campo não Obrigatório"));
+    if (const auto* list = qobject_cast<const ui::DbLookupCombo*>(control))
+        text += QStringLiteral("\r\rO valor do campo acima vem do campo ") + list->keyField() + QStringLiteral("\rque esta na Tabela ")
+                + list->lookup().objectName();
     return text.toUpper();
 }
 

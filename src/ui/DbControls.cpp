@@ -8,6 +8,7 @@
 #include <db/DbError.h>
 #include <db/Format.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -33,6 +34,30 @@ void follow(Control* control, db::Dataset& ds, const QString& field)
         if (!ds.isEditing() && row == ds.recNo())
             control->refresh();
     });
+}
+
+// Controls that store on every change show a value set by the program (a copied record,
+// a default) at once.
+template <class Control>
+void followValue(Control* control, db::Dataset& ds, const QString& field)
+{
+    QObject::connect(&ds, &db::Dataset::fieldChanged, control, [control, &ds, field](int index) {
+        if (ds.fieldIndex(field) == index)
+            control->refresh();
+    });
+}
+
+// Whether losing the focus means the user left the control. A message box or a pop-up
+// takes the focus for a moment; a click on something that takes no focus (a command
+// button, a panel) hands it to the enclosing window, which gives it back. Neither leaves
+// the control, so what was typed is neither stored nor checked then: the command clicked
+// decides ("Confirmar" stores it, "Cancelar" drops it).
+bool leavesControl(const QWidget* control, const QFocusEvent* e)
+{
+    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason)
+        return false;
+    const QWidget* to = QApplication::focusWidget();
+    return !(to && to->isAncestorOf(control));
 }
 
 // True when the record may change now: it is being edited, or the gate starts an edit.
@@ -111,6 +136,10 @@ void DbLineEdit::refresh()
 
 void DbLineEdit::keyPressEvent(QKeyEvent* e)
 {
+    if (e->key() == Qt::Key_Escape && m_dirty) {
+        revert();
+        return;
+    }
     const bool typing = !e->text().isEmpty() && e->text().at(0).isPrint();
     const bool erasing = e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete;
     if ((typing || erasing) && !m_ds.isEditing()) {
@@ -126,6 +155,8 @@ void DbLineEdit::keyPressEvent(QKeyEvent* e)
 void DbLineEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
+    if (!leavesControl(this, e))
+        return;
     try {
         commit();
     } catch (const db::Abort&) {
@@ -155,6 +186,12 @@ void DbLineEdit::commit()
     const QString typedText = m_mask.isEmpty() ? text() : EditMask::parse(m_mask).store(displayText());
     f.setValue(fromText(f, typedText)); // throws when refused; the text stays as typed
     m_dirty = false;
+}
+
+void DbLineEdit::revert()
+{
+    m_dirty = false;
+    refresh();
 }
 
 void DbLineEdit::setEditMask(const QString& mask)
@@ -233,6 +270,7 @@ DbCheckBox::DbCheckBox(const QString& caption, db::Dataset& dataset, const QStri
     : QCheckBox(caption, parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
 {
     follow(this, m_ds, field);
+    followValue(this, m_ds, field);
     connect(this, &QCheckBox::clicked, this, [this](bool checked) {
         if (m_loading)
             return;
@@ -256,6 +294,7 @@ DbCombo::DbCombo(db::Dataset& dataset, const QString& field, EditGate gate, QWid
     : QComboBox(parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
 {
     follow(this, m_ds, field);
+    followValue(this, m_ds, field);
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (m_loading)
             return;
@@ -307,6 +346,8 @@ DbMemo::DbMemo(db::Dataset& dataset, const QString& field, EditGate gate, QWidge
     : QPlainTextEdit(parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
 {
     follow(this, m_ds, field);
+    followValue(this, m_ds, field);
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_loading)
             m_dirty = true;
@@ -343,7 +384,8 @@ void DbMemo::keyPressEvent(QKeyEvent* e)
 void DbMemo::focusOutEvent(QFocusEvent* e)
 {
     QPlainTextEdit::focusOutEvent(e);
-    commit();
+    if (leavesControl(this, e))
+        commit();
 }
 
 void DbMemo::commit()

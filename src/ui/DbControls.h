@@ -37,9 +37,13 @@ public:
     // Stores what was typed into the field now. A refused value throws; the typed text and
     // the focus stay, so the user can correct it.
     void commit();
+    // Drops what was typed and shows the field's value again (Esc does this too).
+    void revert();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // Leaving the control stores what was typed; a message box or a pop-up taking the focus
+    // for a moment is not leaving it.
     void focusOutEvent(QFocusEvent* e) override;
     // How the field's value is shown, and what a typed text stores.
     virtual QString toText(const db::Field& field) const;
@@ -113,6 +117,9 @@ public:
     void refresh() override;
     // Offers only the lookup rows the filter accepts (by row number); applied at reloadList.
     void setRowFilter(std::function<bool(int row)> filter) { m_filter = std::move(filter); }
+    // Where the stored value comes from: the key field of the list and the list's dataset.
+    const QString& keyField() const { return m_keyField; }
+    const db::Dataset& lookup() const { return m_lookup; }
 
 private:
     db::Dataset& m_lookup;
@@ -121,7 +128,8 @@ private:
 };
 
 
-// A multi-line text bound to a text field (or text blob).
+// A multi-line text bound to a text field (or text blob). Tab moves on, as in any other
+// control, instead of typing a tab into the text.
 class DbMemo : public QPlainTextEdit {
     Q_OBJECT
 public:

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -92,4 +93,104 @@ TEST_F(WindowsInMainWindowTest, ComputersAndPrintersReadWhatOtherWindowsAndWorks
     EXPECT_TRUE(computers->controller().dataset().locate({QStringLiteral("INDICE")}, {901}));
     command(QStringLiteral("&Impressoras"));
     EXPECT_EQ(computador->count(), listed + 1);
+}
+
+namespace {
+
+// What a bound control shows, whatever its kind.
+QString shown(QWidget* w)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+        return memo->toPlainText();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    return {};
+}
+
+} // namespace
+
+TEST_F(WindowsInMainWindowTest, ACopiedAssetShowsEveryCopiedValue)
+{
+    command(QStringLiteral("&Bensatonio"));
+    auto* asset = front<assets::TCad_Bensat>();
+    ASSERT_NE(asset, nullptr);
+    const char* controls[] = {"w_Nome", "w_Unidade", "w_Setor", "w_Grupo", "w_SubGrupo", "w_GrupoGenerico", "w_Estado", "w_VidaUtil", "w_Valor"};
+    QStringList before;
+    for (const char* name : controls) {
+        before << shown(child<QWidget>(asset, name));
+        EXPECT_FALSE(before.last().isEmpty()) << name << ": the demo asset should fill it";
+    }
+    prompter.answer(data::Button::Yes);
+    click(asset, "Copiar");
+    ASSERT_EQ(asset->bensat().dataset().state(), db::DatasetState::Insert);
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ(shown(child<QWidget>(asset, controls[i])), before[i]) << controls[i];
+}
+
+TEST_F(WindowsInMainWindowTest, ARefusedUsefulLifeIsSaidOnceAndCancelOrEscapeLeaveIt)
+{
+    command(QStringLiteral("&Bensatonio"));
+    auto* asset = front<assets::TCad_Bensat>();
+    ASSERT_NE(asset, nullptr);
+    auto* vida = child<QLineEdit>(asset, "w_VidaUtil");
+    const QString stored = vida->text();
+    auto typeBadLife = [&] {
+        vida->setFocus();
+        QTest::keyClick(vida, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(vida, QStringLiteral("999"));
+        QTest::keyClick(vida, Qt::Key_Tab);
+        QCoreApplication::processEvents(); // the refusal is said once the focus change is over
+    };
+
+    typeBadLife();
+    ASSERT_EQ(prompter.texts().size(), 1) << prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompter.texts().first().contains(QStringLiteral("Vida Util"))) << prompter.texts().first().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), vida);
+    EXPECT_EQ(vida->text(), QStringLiteral("999"));
+
+    // Escape gives the stored value back and the user moves on.
+    QTest::keyClick(vida, Qt::Key_Escape);
+    EXPECT_EQ(vida->text(), stored);
+    QTest::keyClick(vida, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), vida);
+    EXPECT_EQ(prompter.texts().size(), 1);
+
+    // "Cancelar" leaves the record without checking the refused value again.
+    typeBadLife();
+    ASSERT_EQ(prompter.texts().size(), 2);
+    prompter.answer(data::Button::Yes);
+    click(asset, "NaoConfirmar");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.texts().mid(2), QStringList{QStringLiteral("Cancelar Atualizações no Registro?")});
+    EXPECT_EQ(asset->bensat().dataset().state(), db::DatasetState::Browse);
+    EXPECT_EQ(vida->text(), stored);
+}
+
+TEST_F(WindowsInMainWindowTest, TabLeavesTheDescriptionAndFieldInformationNamesWhereAListComesFrom)
+{
+    command(QStringLiteral("&Bensatonio"));
+    auto* asset = front<assets::TCad_Bensat>();
+    ASSERT_NE(asset, nullptr);
+    click(asset, "Alterar");
+    auto* nome = child<QPlainTextEdit>(asset, "w_Nome");
+    const QString before = nome->toPlainText();
+    nome->setFocus();
+    QTest::keyClick(nome, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(nome, Qt::Key_Tab);
+    EXPECT_EQ(nome->toPlainText(), before);
+    EXPECT_NE(QApplication::focusWidget(), nome);
+
+    auto* grupo = child<QComboBox>(asset, "w_Grupo");
+    grupo->setFocus();
+    prompter.clear();
+    QTest::keyClick(&principal, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts().first().startsWith(QStringLiteral("INFORMAÇÕES SOBRE O CAMPO\r\rNOME DO CAMPO:GRUPO\r")))
+        << prompter.texts().first().toStdString();
+    EXPECT_TRUE(prompter.texts().first().endsWith(QStringLiteral("\r\rO VALOR DO CAMPO ACIMA VEM DO CAMPO GRUPO\rQUE ESTA NA TABELA ")
+                                                  + dados.GrupoP().objectName().toUpper()))
+        << prompter.texts().first().toStdString();
 }

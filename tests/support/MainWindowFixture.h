@@ -4,7 +4,9 @@
 
 #include <access/ModuleAccess.h>
 #include <access/TPrincipal.h>
+#include <app/Application.h>
 #include <app/ModuleCommands.h>
+#include <data/ErrorHandler.h>
 #include <data/Clock.h>
 #include <data/Session.h>
 #include <data/TDados.h>
@@ -18,7 +20,9 @@
 namespace testsupport {
 
 // The main window as a user meets it: every module command wired, the session's rights
-// applied, shown and active, so module windows open inside its window area. The windows
+// applied, shown and active, so module windows open inside its window area; message boxes
+// take the focus while they are up, and errors escaping a handler reach the application's
+// error handler (in test programs whose main makes an app::Application). The windows
 // belong to the main window and die with it, before the databases.
 class MainWindowFixture : public SuiteFixture {
 protected:
@@ -32,6 +36,19 @@ protected:
         principal.resize(1280, 900);
         principal.show();
         QApplication::setActiveWindow(&principal);
+        prompter.setWhileShown([] {
+            QWidget* active = QApplication::activeWindow();
+            QApplication::setActiveWindow(nullptr);
+            QApplication::setActiveWindow(active);
+        });
+        if (auto* application = qobject_cast<app::Application*>(qApp))
+            application->setErrorHandler(&errors);
+    }
+
+    ~MainWindowFixture() override
+    {
+        if (auto* application = qobject_cast<app::Application*>(qApp))
+            application->setErrorHandler(nullptr);
     }
 
     // Runs a menu command the way the user does: its shortcut when it has one, else the entry.
@@ -64,6 +81,7 @@ protected:
     data::Session session;
     data::TDados dados;
     acesso::ModuleAccess access{*sgbd, session};
+    data::ErrorHandler errors{*sgbd, prompter};
     acesso::TPrincipal principal; // last: its windows go before what they use
 };
 

@@ -9,6 +9,8 @@ namespace testsupport {
 data::Button ScriptedPrompter::message(data::MessageKind kind, const QString& text, data::Buttons buttons)
 {
     m_shown.push_back({kind, text, buttons});
+    if (m_whileShown)
+        m_whileShown();
     if (std::popcount(buttons) <= 1)
         return static_cast<data::Button>(buttons);
     if (m_answers.empty()) {
@@ -31,6 +33,8 @@ data::Button ScriptedPrompter::titledMessage(data::MessageKind kind, const QStri
 bool ScriptedPrompter::input(const QString& caption, const QString& label, QString& value, bool)
 {
     m_inputCaptions << caption + QStringLiteral(" / ") + label;
+    if (m_whileShown)
+        m_whileShown();
     if (m_inputs.empty()) {
         ADD_FAILURE() << "unexpected input box: " << caption.toStdString();
         return false;

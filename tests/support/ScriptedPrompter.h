@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
     data::Button titledMessage(data::MessageKind kind, const QString& title, const QString& text, data::Buttons buttons) override;
     bool input(const QString& caption, const QString& label, QString& value, bool password) override;
 
+    // Runs while each box is "up": a window test makes it take the focus from the window
+    // the way a real modal box does.
+    void setWhileShown(std::function<void()> hook) { m_whileShown = std::move(hook); }
+
     void answer(data::Button b) { m_answers.push_back(b); }
     void type(const QString& text) { m_inputs.push_back(text); }
     void cancelInput() { m_inputs.push_back(std::nullopt); }
@@ -39,6 +44,7 @@ private:
     QStringList m_inputCaptions;
     std::deque<data::Button> m_answers;
     std::deque<std::optional<QString>> m_inputs;
+    std::function<void()> m_whileShown;
 };
 
 } // namespace testsupport
