@@ -1,5 +1,9 @@
 #include "IniFile.h"
 
+#include "PrivateFile.h"
+
+#include <db/Secrets.h>
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -144,12 +148,18 @@ bool IniFile::setValue(const QString& section, const QString& key, const QString
 
 bool IniFile::save() const
 {
+    QString all;
+    bool secret = false;
+    for (const Line& l : m_lines) {
+        all += l.text + QStringLiteral("\r\n");
+        secret = secret || (!l.key.isEmpty() && db::isSecretName(l.key));
+    }
+    // config.ini carries the database password (and maybe the cipher key).
+    if (secret)
+        return writeOwnerOnly(m_path, toWin1252(all));
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    QString all;
-    for (const Line& l : m_lines)
-        all += l.text + QStringLiteral("\r\n");
     f.write(toWin1252(all));
     return f.commit();
 }

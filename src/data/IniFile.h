@@ -8,7 +8,8 @@ namespace data {
 
 // A Windows-style INI file: "[section]" lines and "key=value" lines. Sections and keys are
 // found in any case; CRLF or LF line ends; text in WIN1252 (as Windows writes it) unless the
-// file is valid UTF-8 with a byte-order mark. Writing keeps the other lines as they were.
+// file is valid UTF-8 with a byte-order mark. Writing keeps the other lines as they were;
+// a file with a secret among its keys (senha, chave) is written readable by its owner only.
 class IniFile {
 public:
     IniFile() = default;

@@ -2,6 +2,7 @@
 
 #include "Cipher.h"
 #include "Clock.h"
+#include "PrivateFile.h"
 #include "Prompter.h"
 
 #include <db/DbError.h>
@@ -236,8 +237,10 @@ void TSGBD::traceTo(db::Connection& c, Db db)
     const QString name = definition(db).name;
     auto write = [path, name](const db::TraceEvent& e) {
         static const char* kinds[] = {"connect", "prepare", "execute", "error", "transaction", "blob"};
+        // Statements and their values are there; secrets are masked, but not everything
+        // a statement says is for other accounts of the machine.
         QFile f(path);
-        if (!f.open(QIODevice::Append | QIODevice::Text))
+        if (!openOwnerOnlyForAppend(f))
             return;
         QTextStream out(&f);
         out << Clock::current().now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz")) << ' ' << name << ' '

@@ -183,6 +183,22 @@ Connection Connection::create(const ConnectionParams& params, const CreateOption
     return Connection(std::move(impl));
 }
 
+void Connection::setForcedWrites(const ConnectionParams& params, bool on)
+{
+    fb::Status st;
+    auto* dpb = buildDpb(st, params, nullptr);
+    dpb->insertInt(&st, isc_dpb_force_write, on ? 1 : 0);
+    st.check();
+    const QByteArray path = params.database.toUtf8();
+    Firebird::IAttachment* att = fb::provider()->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    dpb->dispose();
+    st.check();
+    att->detach(&st);
+    if (st.failed())
+        att->release();
+    st.check();
+}
+
 bool Connection::isAttached() const
 {
     return m_impl && m_impl->attachment;

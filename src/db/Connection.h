@@ -31,6 +31,8 @@ public:
     Connection();
     static Connection attach(const ConnectionParams& params);
     static Connection create(const ConnectionParams& params, const CreateOptions& options = {});
+    // Turns the database's forced writes on or off (kept in its header); needs the owner.
+    static void setForcedWrites(const ConnectionParams& params, bool on);
 
     Connection(Connection&&) noexcept;
     Connection& operator=(Connection&&) noexcept;

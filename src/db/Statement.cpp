@@ -2,6 +2,8 @@
 
 #include "StatementImpl.h"
 
+#include "Secrets.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
@@ -168,14 +170,36 @@ void Statement::Impl::traced(TraceKind kind, F&& run)
     try {
         run();
     } catch (DbError& e) {
+        // A server message may quote the value it refused (a domain check does).
+        const QStringList secrets = secretValues();
+        DbError shown(e);
+        if (!secrets.isEmpty()) {
+            std::vector<DbError::Arg> status = e.status();
+            for (DbError::Arg& a : status)
+                a.text = withoutSecrets(QString::fromStdString(a.text), secrets).toStdString();
+            shown = DbError(std::move(status), withoutSecrets(e.message(), secrets));
+        }
         if (conn)
-            e.setDatabase(conn->params.database);
+            shown.setDatabase(conn->params.database);
         if (sink)
-            (*sink)({TraceKind::Error, sql + QStringLiteral("\n") + e.message(), paramTexts(), clock.nsecsElapsed() / 1000});
-        throw;
+            (*sink)({TraceKind::Error, sql + QStringLiteral("\n") + shown.message(), paramTexts(), clock.nsecsElapsed() / 1000});
+        throw shown;
+    } catch (UsageError& e) {
+        // A conversion names the value it could not take.
+        const QStringList secrets = secretValues();
+        if (secrets.isEmpty())
+            throw;
+        throw UsageError(withoutSecrets(e.message(), secrets));
     }
     if (sink)
         (*sink)({kind, sql, kind == TraceKind::Execute ? paramTexts() : QStringList(), clock.nsecsElapsed() / 1000});
+}
+
+QString Statement::Impl::shownValue(const QVariant& v)
+{
+    return v.isNull() ? QStringLiteral("NULL")
+           : v.typeId() == QMetaType::QByteArray ? QStringLiteral("<%1 bytes>").arg(v.toByteArray().size())
+                                                 : v.toString();
 }
 
 QStringList Statement::Impl::paramTexts() const
@@ -183,11 +207,18 @@ QStringList Statement::Impl::paramTexts() const
     QStringList out;
     for (size_t i = 0; i < values.size(); ++i) {
         const QString name = parsed.names.value(static_cast<qsizetype>(i));
+        out << shownParam(name.isEmpty() ? QString::number(i + 1) : name, shownValue(values[i]));
+    }
+    return out;
+}
+
+QStringList Statement::Impl::secretValues() const
+{
+    QStringList out;
+    for (size_t i = 0; i < values.size(); ++i) {
         const QVariant& v = values[i];
-        const QString shown = v.isNull() ? QStringLiteral("NULL")
-                              : v.typeId() == QMetaType::QByteArray ? QStringLiteral("<%1 bytes>").arg(v.toByteArray().size())
-                                                                    : v.toString();
-        out << (name.isEmpty() ? QString::number(i + 1) : name) + QStringLiteral(" = ") + shown;
+        if (!v.isNull() && isSecretName(parsed.names.value(static_cast<qsizetype>(i))))
+            out << (v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString());
     }
     return out;
 }

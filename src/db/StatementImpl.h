@@ -59,7 +59,11 @@ struct Statement::Impl {
     // Runs a step, reporting it (or its error) to the connection's trace sink.
     template <class F>
     void traced(TraceKind kind, F&& run);
+    // "NAME = value" of each bound value, secrets masked.
     QStringList paramTexts() const;
+    // The bound values of parameters whose names hold secrets.
+    QStringList secretValues() const;
+    static QString shownValue(const QVariant& v);
     Firebird::ITransaction* handle() const;
 };
 

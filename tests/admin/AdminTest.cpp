@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -61,14 +63,17 @@ TEST(Admin, PasswordIsStoredAsTypedAndUnknownUsersAreReported)
         Statement::exec(tr, QStringLiteral("INSERT INTO USUARIOS (CODIGO, A_NOME, APELIDO, A_CPF, DEPTO) VALUES (7, 'Ana', 'ana', '00000000000', 1)"));
         tr.commit();
     }
-    EXPECT_TRUE(admin::setPassword(target, 7, QStringLiteral("  S3nh@'x  ")));
+    EXPECT_TRUE(admin::setPassword(target, 7, QStringLiteral("S3nh@'x y")));
     EXPECT_FALSE(admin::setPassword(target, 8, QStringLiteral("qualquer1")));
+    // Blanks around it would be stored trimmed and never match what the user types.
+    for (const char* refused : {"  S3nh@'x  ", " abc", "abc\t", "", "   "})
+        EXPECT_THROW(admin::setPassword(target, 7, QString::fromUtf8(refused)), std::invalid_argument) << refused;
     Connection c = t.attach(target, QStringLiteral("fatura"));
     Transaction tr(c);
     Statement st(tr, QStringLiteral("SELECT SENHA FROM USUARIOS WHERE CODIGO = 7"));
     st.open();
     ASSERT_TRUE(st.fetch());
-    EXPECT_EQ(st.asString(0), QStringLiteral("S3nh@'x"));
+    EXPECT_EQ(st.asString(0), QStringLiteral("S3nh@'x y"));
 
     const QString generated = admin::generatePassword();
     EXPECT_EQ(generated.size(), 10);
@@ -119,4 +124,147 @@ TEST(Admin, DemoDataLooksLikeAHospitalAndGeneratorsFollowIt)
     EXPECT_GE(count(almoxa, QStringLiteral("SELECT COUNT(*) FROM CADASTRO")), 10);
     Connection cep = t.attach(target, QStringLiteral("cep"));
     EXPECT_GT(count(cep, QStringLiteral("SELECT COUNT(*) FROM CEP")), 0);
+}
+
+namespace {
+
+constexpr auto kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+QFile::Permissions ownerBits(const QString& path)
+{
+    return QFile(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+qint64 filiais(const TestDb& t, const admin::Target& target)
+{
+    Connection c = t.attach(target, QStringLiteral("bensat"));
+    return count(c, QStringLiteral("SELECT COUNT(*) FROM FILIAL"));
+}
+
+// The admin tool itself, as a script or a user runs it.
+struct AdminRun {
+    int exit = -1;
+    QString out, err;
+};
+
+AdminRun runAdmin(const admin::Target& target, QStringList args, const QByteArray& input = {}, const QString& workDir = {})
+{
+    if (!target.server.isEmpty())
+        args << QStringLiteral("--server") << target.server << QStringLiteral("--password") << target.password;
+    QProcess p;
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral(BENSAT_ADMIN_EXE), args);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(Admin, InitThatFailsMidwayLeavesTheOldDatabasesAsTheyWere)
+{
+    TestDb t;
+    admin::Target target = t.suite();
+    {
+        Connection c = t.attach(target, QStringLiteral("bensat"));
+        Transaction tr(c);
+        Statement::exec(tr, QStringLiteral("INSERT INTO FILIAL (FILIAL, DESCRICAO) VALUES (9, 'Anexo')"));
+        tr.commit();
+    }
+    const QStringList before = QDir(target.dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    // Fails once some databases are made: one made, one half made (schema without its data).
+    for (const char* failAt : {"Criando almoxa.fdb", "Carregando os dados de demonstração em bensat.fdb", "Colocando"}) {
+        SCOPED_TRACE(failAt);
+        int made = 0;
+        auto failing = [&](const QString& step) {
+            if (step.startsWith(QString::fromUtf8(failAt)))
+                throw std::runtime_error("falha simulada");
+            ++made;
+        };
+        EXPECT_THROW(admin::createSuite(target, true, true, failing), std::runtime_error);
+        EXPECT_GT(made, 0);
+        EXPECT_EQ(filiais(t, target), 1); // the old database, still usable
+        EXPECT_EQ(QDir(target.dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
+    // Without a failure --force replaces them, and the new ones take writes.
+    admin::createSuite(target, false, true);
+    EXPECT_EQ(filiais(t, target), 0);
+    {
+        Connection c = t.attach(target, QStringLiteral("bensat"));
+        Transaction tr(c);
+        Statement::exec(tr, QStringLiteral("INSERT INTO FILIAL (FILIAL, DESCRICAO) VALUES (1, 'Sede')"));
+        tr.commit();
+    }
+    EXPECT_EQ(filiais(t, target), 1);
+    EXPECT_EQ(QDir(target.dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+
+    // A database still open elsewhere is not pulled from under its user.
+    Connection inUse = t.attach(target, QStringLiteral("cep"));
+    EXPECT_THROW(admin::createSuite(target, false, true), std::runtime_error);
+    EXPECT_EQ(filiais(t, target), 1);
+}
+
+TEST(Admin, AnEmptyFolderIsRefusedRatherThanTakenAsTheCurrentOne)
+{
+    TestDb t;
+    admin::Target target = t.suite();
+    admin::Target empty = target;
+    empty.dir = QString();
+    EXPECT_THROW(admin::createSuite(empty, false, true), std::runtime_error);
+
+    QTemporaryDir cwd;
+    for (const QStringList& args : {QStringList{"init", "--dir", ""}, QStringList{"init", "--demo", "--force", "--dir", " "},
+                                    QStringList{"passwd", "1", "--dir", "", "--new-password", "abc123"}}) {
+        const AdminRun r = runAdmin(target, args, {}, cwd.path());
+        EXPECT_NE(r.exit, 0) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--dir não pode ser vazio"))) << r.err.toStdString();
+    }
+    EXPECT_TRUE(QDir(cwd.path()).isEmpty());
+}
+
+TEST(Admin, PasswdTakesAPipedPasswordAndRefusesBlanksAroundIt)
+{
+    TestDb t;
+    admin::Target target = t.suite(true);
+    const QStringList args{QStringLiteral("passwd"), QStringLiteral("2"), QStringLiteral("--dir"), target.dir};
+    auto stored = [&] {
+        Connection c = t.attach(target, QStringLiteral("fatura"));
+        Transaction tr(c);
+        return testsupport::firstRow(tr, QStringLiteral("SELECT SENHA FROM USUARIOS WHERE CODIGO = 2")).value(0).toString();
+    };
+    const QString original = stored();
+
+    for (const char* typed : {" Nova-123\n", "Nova-123 \n", "\n"}) {
+        const AdminRun r = runAdmin(target, args, typed);
+        EXPECT_EQ(r.exit, 2) << typed;
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("A senha não pode"))) << r.err.toStdString();
+        EXPECT_EQ(stored(), original) << typed;
+    }
+    const AdminRun r = runAdmin(target, args, "Nova-123\n");
+    EXPECT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Senha do usuário 2 alterada")));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Nova-123")));
+    EXPECT_EQ(stored(), QStringLiteral("Nova-123"));
+}
+
+TEST(Admin, ConfigIniIsWrittenForItsOwnerOnly)
+{
+    TestDb t;
+    admin::Target target = t.suite();
+    target.password = QStringLiteral("segredo-do-banco");
+    const QString path = QDir(target.dir).filePath(QStringLiteral("config.ini"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("[sgbd]\n");
+        old.setPermissions(kOwnerOnly | QFile::ReadGroup | QFile::ReadOther);
+    }
+    admin::writeConfig(target);
+    EXPECT_EQ(ownerBits(path), kOwnerOnly);
+    QFile ini(path);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("senha=segredo-do-banco\n"));
 }

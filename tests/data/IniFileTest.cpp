@@ -30,3 +30,32 @@ TEST(IniFile, ReadsWindowsFilesAndKeepsOtherLinesWhenWriting)
                                       "[novo]\r\ntela=1\r\n"));
     EXPECT_FALSE(IniFile(dir.filePath(QStringLiteral("nao.ini"))).exists());
 }
+
+TEST(IniFile, AFileHoldingAPasswordIsRewrittenForItsOwnerOnly)
+{
+    QTemporaryDir dir;
+    constexpr auto wide = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    constexpr auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    struct Case {
+        const char* file;
+        const char* text;
+        QFile::Permissions after;
+    };
+    const Case cases[] = {
+        {"config.ini", "[sgbd]\r\nusuario=SYSDBA\r\nsenha=masterkey\r\nfatura=f.fdb\r\n", ownerOnly},
+        {"cripto.ini", "[sgbd]\r\nusuario=x\r\nchave=abc\r\n", ownerOnly},
+        {"user.ini", "[sgbd]\r\ntraceflag=0\r\n", wide}, // nothing secret: left as the user made it
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromUtf8(c.file));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.text);
+        f.close();
+        f.setPermissions(wide);
+        IniFile ini(path);
+        ASSERT_TRUE(ini.setValue(QStringLiteral("sgbd"), QStringLiteral("bensat"), QStringLiteral("b.fdb")));
+        EXPECT_EQ(QFile(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser), c.after) << c.file;
+        EXPECT_EQ(IniFile(path).value(QStringLiteral("sgbd"), QStringLiteral("bensat")), QStringLiteral("b.fdb")) << c.file;
+    }
+}

@@ -123,3 +123,53 @@ TEST_F(TDadosTest, ModuleParametersIgnoreCase)
     EXPECT_EQ(value, QStringLiteral("padrao"));
     processValues() = ProcessValues();
 }
+
+TEST_F(TDadosTest, TraceOfSharedDatasetsMasksSecretsAndIsTheOwnersOnly)
+{
+    // A trace left by an earlier run with the usual permissions.
+    const QString tracePath = QDir(exeDir.path()).filePath(TSGBD::kTraceFileName);
+    {
+        QFile old(tracePath);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("antes\n");
+        old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    QFile userIni(QDir(exeDir.path()).filePath(QStringLiteral("user.ini")));
+    ASSERT_TRUE(userIni.open(QIODevice::WriteOnly));
+    userIni.write("[sgbd]\r\ntraceflag=1\r\n");
+    userIni.close();
+    TSGBD::Options o;
+    o.exeDir = exeDir.path();
+    o.prompter = &prompter;
+    TSGBD traced(o);
+    traced.DataModuleCreate();
+    TDados tracedDados(traced, prompter, session);
+
+    db::Dataset& users = tracedDados.Vendedor();
+    users.open();
+    ASSERT_TRUE(users.locate({QStringLiteral("CODIGO")}, {2}));
+    users.edit();
+    users.field(QStringLiteral("SENHA")).setValue(QStringLiteral("Us3r-Pass"));
+    users.field(QStringLiteral("SMTPSENHA")).setValue(QStringLiteral("Smtp-Pass9"));
+    users.post();
+    db::Dataset& company = tracedDados.Empresas();
+    company.setParam(QStringLiteral("CODIGO"), 1);
+    company.open();
+    company.edit();
+    company.field(QStringLiteral("SENHASMTP")).setValue(QStringLiteral("Empresa-Pass7"));
+    company.field(QStringLiteral("TOKEN")).setValue(QStringLiteral("tok-4f9a2c"));
+    company.post();
+    traced.disconnect(Db::Fatura);
+
+    QFile trace(tracePath);
+    EXPECT_EQ(trace.permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(trace.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("antes\n"))); // appended to
+    for (const char* masked : {"  SENHA = ***", "  SMTPSENHA = ***", "  SENHASMTP = ***", "  TOKEN = ***"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(masked))) << masked;
+    for (const char* shown : {"  OLD_CODIGO = 2", "  OLD_CODIGO = 1", "  A_NOME = "})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
+    for (const char* secret : {"Us3r-Pass", "Smtp-Pass9", "Empresa-Pass7", "tok-4f9a2c"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(secret))) << secret;
+}

@@ -1,17 +1,29 @@
 #include "Suite.h"
 
+#include <data/PrivateFile.h>
 #include <data/ProcessValues.h>
+#include <db/DbError.h>
 #include <db/SqlScript.h>
 #include <db/Statement.h>
 #include <db/Transaction.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextStream>
+
+#include <cerrno>
+#include <optional>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace admin {
 
@@ -86,55 +98,166 @@ QString schemaScript(const QString& name)
 
 } // namespace
 
+namespace {
+
+constexpr QLatin1StringView kStagingPrefix(".bensat-init-");
+
+// Staging folders of runs that ended without cleaning up (killed, power cut): their
+// process is gone. A running init's folder is left alone.
+void removeAbandonedStaging(const QString& dir)
+{
+    const QStringList names = QDir(dir).entryList({kStagingPrefix + QStringLiteral("*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        bool ok = false;
+        const qint64 pid = name.mid(kStagingPrefix.size()).section(u'-', 0, 0).toLongLong(&ok);
+        if (ok && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            QDir(QDir(dir).filePath(name)).removeRecursively();
+    }
+}
+
+// Written pages reach the disk before the files are put where the program looks.
+void syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return; // a server's file we may not read; the server synced it at detach
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Refuses to replace a database that another program has open.
+void checkNotInUse(const Target& target, const DatabaseInfo& db)
+{
+    std::optional<db::Connection> c;
+    try {
+        c = db::Connection::attach(target.params(db));
+    } catch (const db::DbError&) {
+        return; // a broken file (a half-made database) is what --force is for
+    }
+    db::Transaction tr(*c);
+    db::Statement st(tr, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 "
+                                        "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+    st.open();
+    if (st.fetch() && st.asInt64(0) > 0)
+        throw std::runtime_error(QStringLiteral("O banco de dados %1 está em uso; feche o programa antes de substituí-lo")
+                                     .arg(QDir(target.dir).filePath(db.file)).toStdString());
+}
+
+// Puts the staged files in place of the old ones; on any failure every file goes back
+// where it was. The old files end in the staging folder, removed with it.
+void moveIntoPlace(const QString& staging, const QString& dir)
+{
+    const QDir from(staging), to(dir);
+    const QString previous = from.filePath(QStringLiteral("previous"));
+    QDir().mkpath(previous);
+    std::vector<std::pair<QString, QString>> done; // (from, to), undone in reverse
+    auto move = [&done](const QString& a, const QString& b) {
+        if (::rename(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()) != 0)
+            throw std::runtime_error(QStringLiteral("Não foi possível mover %1 para %2").arg(a, b).toStdString());
+        done.emplace_back(a, b);
+    };
+    try {
+        for (const DatabaseInfo& db : suiteDatabases())
+            if (QFile::exists(to.filePath(db.file)))
+                move(to.filePath(db.file), QDir(previous).filePath(db.file));
+        for (const DatabaseInfo& db : suiteDatabases())
+            move(from.filePath(db.file), to.filePath(db.file));
+    } catch (...) {
+        for (auto it = done.rbegin(); it != done.rend(); ++it)
+            ::rename(QFile::encodeName(it->second).constData(), QFile::encodeName(it->first).constData());
+        throw;
+    }
+    syncFile(dir);
+}
+
+} // namespace
+
 void createSuite(const Target& target, bool demo, bool force, const Progress& progress)
 {
-    QDir().mkpath(target.dir);
-    if (holdsDatabases(target.dir)) {
-        if (!force)
-            throw std::runtime_error(QStringLiteral("A pasta %1 já contém bancos de dados (use --force para substituí-los)")
-                                         .arg(target.dir).toStdString());
-        for (const DatabaseInfo& db : suiteDatabases()) {
-            if (!QFile::exists(QDir(target.dir).filePath(db.file)))
-                continue;
-            // Drop through the engine so a server lets go of the file too.
-            db::Connection c = db::Connection::attach(target.params(db));
-            c.dropDatabase();
-        }
-    }
+    if (target.dir.trimmed().isEmpty())
+        throw std::runtime_error("Informe a pasta dos bancos de dados (--dir)");
+    if (!QDir().mkpath(target.dir))
+        throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1").arg(target.dir).toStdString());
+    if (holdsDatabases(target.dir) && !force)
+        throw std::runtime_error(QStringLiteral("A pasta %1 já contém bancos de dados (use --force para substituí-los)")
+                                     .arg(target.dir).toStdString());
+    removeAbandonedStaging(target.dir);
+
+    // The new databases are made aside, in the same file system, and take the old ones'
+    // place only once all of them are complete: a failure or an interruption midway leaves
+    // the folder as it was.
+    QTemporaryDir staging(QDir(target.dir).filePath(kStagingPrefix + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX")));
+    if (!staging.isValid())
+        throw std::runtime_error(QStringLiteral("Não foi possível criar uma pasta temporária em %1").arg(target.dir).toStdString());
+    // A server writes the files as its own user, like it does in the target folder.
+    QFile::setPermissions(staging.path(), QFileInfo(target.dir).permissions());
+    Target aside = target;
+    aside.dir = staging.path();
+
+    // Made without forced writes (each of the many DDL commits would wait for the disk),
+    // which are switched on once the database is complete.
+    db::CreateOptions options;
+    options.forcedWrites = false;
     for (const DatabaseInfo& db : suiteDatabases()) {
         if (progress)
             progress(QStringLiteral("Criando %1").arg(db.file));
-        db::Connection c = db::Connection::create(target.params(db));
+        db::Connection c = db::Connection::create(aside.params(db), options);
         db::runSqlScript(c, schemaScript(db.key + QStringLiteral(".sql")));
         if (demo) {
             const QString data = schemaScript(QStringLiteral("demo/%1.sql").arg(db.key));
-            if (!data.isEmpty())
+            if (!data.isEmpty()) {
+                if (progress)
+                    progress(QStringLiteral("Carregando os dados de demonstração em %1").arg(db.file));
                 db::runSqlScript(c, data);
+            }
         }
+        c.detach();
+        db::Connection::setForcedWrites(aside.params(db), true);
+        syncFile(QDir(aside.dir).filePath(db.file));
     }
+    if (progress)
+        progress(QStringLiteral("Colocando os bancos de dados em %1").arg(target.dir));
+    for (const DatabaseInfo& db : suiteDatabases())
+        if (QFile::exists(QDir(target.dir).filePath(db.file)))
+            checkNotInUse(target, db);
+    moveIntoPlace(staging.path(), target.dir);
 }
 
 void writeConfig(const Target& target, const QString& folder)
 {
-    QFile f(QDir(folder.isEmpty() ? target.dir : folder).filePath(QStringLiteral("config.ini")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1").arg(f.fileName()).toStdString());
-    QTextStream out(&f);
+    const QString path = QDir(folder.isEmpty() ? target.dir : folder).filePath(QStringLiteral("config.ini"));
+    QString text;
+    QTextStream out(&text);
     out << "[sgbd]\n";
     out << "usuario=" << target.user << "\n";
     out << "senha=" << target.password << "\n";
     for (const DatabaseInfo& db : suiteDatabases())
         if (db.key != QLatin1String("suporte"))
             out << db.key << '=' << target.connectionString(db) << "\n";
+    out.flush();
+    if (!data::writeOwnerOnly(path, text.toUtf8()))
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1").arg(path).toStdString());
+}
+
+QString passwordRefusal(const QString& password)
+{
+    if (password.trimmed().isEmpty())
+        return QStringLiteral("A senha não pode ser vazia");
+    // Trimming it silently would store a password other than the one the user will type.
+    if (password.trimmed() != password)
+        return QStringLiteral("A senha não pode começar nem terminar com espaços");
+    return {};
 }
 
 bool setPassword(const Target& target, int userCode, const QString& password)
 {
+    if (const QString refused = passwordRefusal(password); !refused.isEmpty())
+        throw std::invalid_argument(refused.toStdString());
     const DatabaseInfo& fatura = suiteDatabases().front();
     db::Connection c = db::Connection::attach(target.params(fatura));
     db::Transaction tr(c);
     const quint64 n = db::Statement::exec(tr, QStringLiteral("UPDATE USUARIOS SET SENHA = :SENHA WHERE CODIGO = :CODIGO"),
-                                          {{QStringLiteral("SENHA"), password.trimmed()}, {QStringLiteral("CODIGO"), userCode}});
+                                          {{QStringLiteral("SENHA"), password}, {QStringLiteral("CODIGO"), userCode}});
     tr.commit();
     return n > 0;
 }

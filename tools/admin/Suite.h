@@ -34,13 +34,19 @@ using Progress = std::function<void(const QString&)>;
 bool holdsDatabases(const QString& dir);
 
 // Creates every database from its schema script; with demo, loads the demo data too.
-// Existing files are replaced only with force (otherwise a std::runtime_error).
+// Existing files are replaced only with force (otherwise a std::runtime_error), and only
+// once all the new ones are complete: when anything fails (progress may throw to stop
+// it) the folder keeps its old files. An empty dir is refused.
 void createSuite(const Target& target, bool demo, bool force, const Progress& progress = {});
 
 // Writes config.ini pointing at the databases, in the given folder (default: the target's).
 void writeConfig(const Target& target, const QString& folder = {});
 
-// Sets a user's password (stored as typed, the suite's format). False when no such user.
+// Why a new password cannot be taken (empty, or blanks around it), or empty when it can.
+QString passwordRefusal(const QString& password);
+
+// Sets a user's password (stored as typed, the suite's format). False when no such user;
+// a refused password throws std::invalid_argument with passwordRefusal's text.
 bool setPassword(const Target& target, int userCode, const QString& password);
 
 // A password of letters and digits for a new administrator.

@@ -10,10 +10,44 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <atomic>
+#include <csignal>
 #include <iostream>
 #include <string>
 
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+void onInterrupt(int signal)
+{
+    // The next step stops and cleans up; a second signal ends the program at once.
+    g_interrupted = true;
+    std::signal(signal, SIG_DFL);
+}
+
+// A password typed at a terminal is not shown; piped input (scripts) is read as it comes.
+std::string readPassword()
+{
+    termios saved{};
+    const bool terminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ECHONL;
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (terminal)
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
 
 QTextStream& out()
 {
@@ -57,6 +91,11 @@ int run(QCoreApplication& app)
     if (args.isEmpty()) {
         p.showHelp(2);
     }
+    if (p.value(dir).trimmed().isEmpty()) {
+        // An empty folder would mean the current one, wherever the command was run from.
+        err() << "Informe a pasta dos bancos de dados: --dir não pode ser vazio" << Qt::endl;
+        return 2;
+    }
     admin::Target target;
     target.dir = p.value(dir);
     target.server = p.value(server);
@@ -67,7 +106,17 @@ int run(QCoreApplication& app)
     if (command == u"init") {
         QElapsedTimer clock;
         clock.start();
-        admin::createSuite(target, p.isSet(demo), p.isSet(force), [](const QString& m) { out() << m << Qt::endl; });
+        std::signal(SIGINT, onInterrupt);
+        std::signal(SIGTERM, onInterrupt);
+        std::signal(SIGHUP, onInterrupt);
+        admin::createSuite(target, p.isSet(demo), p.isSet(force), [](const QString& m) {
+            if (g_interrupted)
+                throw std::runtime_error("Interrompido; a pasta ficou como estava");
+            out() << m << Qt::endl;
+        });
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGHUP, SIG_DFL);
         admin::writeConfig(target);
         out() << "Bancos de dados criados em " << target.dir << " (" << clock.elapsed() / 1000.0 << " s)" << Qt::endl;
         if (p.isSet(demo)) {
@@ -87,12 +136,10 @@ int run(QCoreApplication& app)
         QString pass = p.value(newPassword);
         if (!p.isSet(newPassword)) {
             out() << "Nova senha: " << Qt::flush;
-            std::string line;
-            std::getline(std::cin, line);
-            pass = QString::fromStdString(line);
+            pass = QString::fromStdString(readPassword());
         }
-        if (pass.trimmed().isEmpty()) {
-            err() << "A senha não pode ser vazia" << Qt::endl;
+        if (const QString refused = admin::passwordRefusal(pass); !refused.isEmpty()) {
+            err() << refused << Qt::endl;
             return 2;
         }
         if (!admin::setPassword(target, code, pass)) {
@@ -125,12 +172,16 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bensat-admin"));
+    QString failure;
     try {
         return run(app);
     } catch (const db::DbError& e) {
-        err() << "Erro do banco de dados (" << e.code() << "): " << e.message() << Qt::endl;
+        failure = QStringLiteral("Erro do banco de dados (%1): %2").arg(e.code()).arg(e.message());
     } catch (const std::exception& e) {
-        err() << QString::fromUtf8(e.what()) << Qt::endl;
+        failure = QString::fromUtf8(e.what());
     }
+    // The engine may end its connections on the same signal; what the user needs to know
+    // is that the folder was left alone.
+    err() << (g_interrupted ? QStringLiteral("Interrompido; a pasta ficou como estava") : failure) << Qt::endl;
     return 1;
 }
