@@ -80,6 +80,17 @@ void ErrorHandler::TraduzErroBanco(const db::DbError& e)
         text = QStringLiteral("Alguns dos valores informados estão nulos ou incorretos. Favor verificar os dados.");
         break;
     case 335544344:
+        if (e.hasCode(335545107)) {
+            // The embedded engine's files are held by another program on this computer.
+            m_prompter.warning(QStringLiteral("Os bancos de dados estão em uso por outro programa neste computador.\r"
+                                              "Aberto diretamente no arquivo, um banco de dados só pode ser usado por um programa de cada vez.\r"
+                                              "Para compartilhar os bancos de dados, use um servidor Firebird: no config.ini, informe cada banco de dados como "
+                                              "\"servidor/porta:caminho\" (por exemplo, \"localhost/3050:/dados/fatura.fdb\").\r\r"
+                                              "O sistema não pode ser iniciado\r") + ti);
+            m_sgbd.setErroFinal(true);
+            m_sgbd.terminate();
+            return;
+        }
         if (m_prompter.message(MessageKind::Error,
                                QStringLiteral("Erro tentando encontrar/abrir o arquivo de Banco de Dados\rProvavelmente o arquivo config.ini não está configurado corretamete\rO arquivo de banco de dados foi removido\r\rO sistema não pode ser iniciado\rDeseja Encerrar o sistema?\r") + ti,
                                yesNo) == Button::Yes) {

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace data;
@@ -212,4 +214,39 @@ TEST_F(ErrorHandlerTest, AConflictWhoseHolderCannotBeLookedUpIsStillTold)
     handler->ControleDeErroException(serverError(335544345, QStringLiteral("lock conflict on no wait transaction\n-concurrent transaction number is 42")));
     EXPECT_EQ(prompter.texts(), (QStringList{kLockHead + kLockTail + QStringLiteral("42")}));
     EXPECT_EQ(terminated, 0);
+}
+
+TEST_F(ErrorHandlerLock, ASecondProgramOnTheEmbeddedFilesIsToldHowToShareThem)
+{
+    if (t.serverMode())
+        GTEST_SKIP() << "a server shares its files";
+    // Another program (Firebird's own isql) holds the main database open on this computer.
+    QProcess other;
+    other.start(QStringLiteral("stdbuf"), {QStringLiteral("-o0"), QStringLiteral("isql-fb"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), sgbd->connectionString(Db::Fatura)});
+    ASSERT_TRUE(other.waitForStarted(30000));
+    other.write("SELECT 'aberto' FROM RDB$DATABASE;\n");
+    QByteArray output;
+    for (QDeadlineTimer deadline(30000); !output.contains("aberto") && !deadline.hasExpired();) {
+        other.waitForReadyRead(100);
+        output += other.readAllStandardOutput();
+    }
+    ASSERT_TRUE(output.contains("aberto")) << output.toStdString() << other.readAllStandardError().toStdString();
+
+    ErrorHandler handler(*sgbd, prompter);
+    try {
+        sgbd->connection(Db::Fatura);
+        FAIL() << "attached beside another program";
+    } catch (const db::DbError& e) {
+        handler.ControleDeErroException(e);
+    }
+    other.closeWriteChannel();
+    EXPECT_TRUE(other.waitForFinished(30000));
+
+    ASSERT_EQ(prompter.texts().size(), 1);
+    const QString text = prompter.texts()[0];
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Os bancos de dados estão em uso por outro programa neste computador.\r"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"servidor/porta:caminho\""))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("foi removido")));
+    EXPECT_EQ(terminated, 1);
+    EXPECT_TRUE(sgbd->erroFinal());
 }
