@@ -15,8 +15,25 @@ bool ExitSequence::closeRequested(const data::Session& session, bool shortcutBar
         return true;
     if (!m_prompter.confirm(QStringLiteral("Você gostaria realmente de Sair do Sistema?")))
         return false;
+    stampExit(session, shortcutBarShown);
+    return true;
+}
+
+void ExitSequence::endWithoutQuestion(const data::Session& session, bool shortcutBarShown) noexcept
+{
+    if (m_sgbd.erroFinal())
+        return;
+    try {
+        stampExit(session, shortcutBarShown);
+    } catch (const std::exception&) {
+        // The program ends all the same; a database that no longer answers keeps its rows.
+    }
+}
+
+void ExitSequence::stampExit(const data::Session& session, bool shortcutBarShown)
+{
     if (!session.active)
-        return true;
+        return;
     const QDateTime now = m_clock.now();
     db::Transaction& tr = m_sgbd.transaction(data::Db::Fatura);
     db::Statement::exec(tr,
@@ -31,7 +48,6 @@ bool ExitSequence::closeRequested(const data::Session& session, bool shortcutBar
                         {{QStringLiteral("SAIDA"), now}, {QStringLiteral("INDICE"), session.logIndex}});
     tr.commitRetaining();
     m_sgbd.disconnect(data::Db::Fatura);
-    return true;
 }
 
 void updateAssetSchema(data::TSGBD& sgbd, bool updateArgument)

@@ -20,7 +20,13 @@ public:
     // True when the program may close. Database failures propagate (the window stays open).
     bool closeRequested(const data::Session& session, bool shortcutBarShown);
 
+    // The end asked for from outside the window (a termination signal, a session that could
+    // not be set up): no question, and the exit writes only where the database still answers.
+    void endWithoutQuestion(const data::Session& session, bool shortcutBarShown) noexcept;
+
 private:
+    void stampExit(const data::Session& session, bool shortcutBarShown);
+
     data::TSGBD& m_sgbd;
     data::Prompter& m_prompter;
     const data::Clock& m_clock;

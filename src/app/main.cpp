@@ -3,11 +3,12 @@
 #include "ExitSequence.h"
 #include "Maker.h"
 #include "ModuleCommands.h"
+#include "SessionStart.h"
 #include "ShellWindows.h"
+#include "Termination.h"
 
 #include <access/DomainCheck.h>
 #include <access/FingerprintReader.h>
-#include <access/LoginRules.h>
 #include <access/ModuleAccess.h>
 #include <access/TPrincipal.h>
 #include <access/TSenha.h>
@@ -40,6 +41,8 @@ int main(int argc, char* argv[])
     if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app::Application::installTranslator(&qtTexts);
     const bool updateArgument = argc > 1 && QString::fromLocal8Bit(argv[1]).toUpper() == u"UPDATE";
+
+    app::Termination termination;
 
     ui::MessageBoxPrompter prompter;
     data::TSGBD::Options options;
@@ -92,6 +95,9 @@ int main(int argc, char* argv[])
         if (sgbd.terminated())
             return 1;
     }
+    // The databases are attached: the database library's own handling of SIGTERM and SIGINT
+    // is in place by now, and gives way to the normal exit.
+    termination.take();
     const std::unique_ptr<acesso::FingerprintReader> reader = acesso::createFingerprintReader();
     acesso::ModuleAccess access(sgbd, session);
     principal.setModuleAccess(&access);
@@ -109,39 +115,27 @@ int main(int argc, char* argv[])
     splash.close();
     principal.showMaximized();
 
-    // The login runs once the main window is up; a cancelled login ends the program.
+    // The login runs once the main window is up; a cancelled login, or a session that could
+    // not be set up, ends the program.
     QTimer::singleShot(0, &principal, [&] {
-        const acesso::DirectorySettings directory =
-            acesso::DirectorySettings::fromConfig(data::IniFile(QDir(options.exeDir).filePath(QStringLiteral("config.ini"))));
-        const acesso::DomainCheck domainCheck = [directory](const QString& domain, const QString& user, const QString& password) {
-            return acesso::ValidaUsuarioDominio(directory, domain, user, password);
-        };
-        acesso::TSenha login(sgbd, prompter, data::Clock::current(), *reader, domainCheck, [&] { return dados.sql().HoraServidor(); }, &principal);
-        login.prefill(sgbd.userIni(), qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")));
-        if (login.exec() != QDialog::Accepted || !login.user()) {
-            QCoreApplication::exit(login.endProgram() ? 1 : 0);
-            return;
-        }
-        app::updateAssetSchema(sgbd, updateArgument);
-        acesso::LoginRules rules(sgbd, prompter, data::Clock::current());
-        rules.startSession(*login.user(), session);
-        if (login.switchCompany()) {
-            const QString company = dados.ConfigUsuario(QStringLiteral("CodEmpresaRel"), QString());
-            if (!company.isEmpty())
-                dados.MudaEmpresa(company.toInt());
-        }
-        QString logMarcacao;
-        if (dados.ParametroModulo(QStringLiteral("LogMarcacao"), logMarcacao) && logMarcacao == u"S") {
-            db::Statement context(sgbd.transaction(data::Db::Fatura),
-                                  QStringLiteral("select RDB$SET_CONTEXT('USER_SESSION', 'USUARIO', :CODIGO) from rdb$database"));
-            context.setParam(QStringLiteral("CODIGO"), QString::number(session.userCode));
-            context.open();
-            context.fetch();
-        }
-        principal.setUserText(QStringLiteral("%1 - %2").arg(session.userCode).arg(session.userName));
-        principal.enableCommands(session.userCode == 1, access.menuRights());
-        principal.setShortcutBarShown(rules.sessionReminders(session.userCode));
-        principal.openStartScreen(sgbd.userIni().value(QStringLiteral("main"), QStringLiteral("tela")));
+        app::SessionStart start({sgbd, prompter, errors, data::Clock::current(), dados, session, principal, access, exit, updateArgument});
+        const std::optional<int> end = start.run([&] {
+            const acesso::DirectorySettings directory =
+                acesso::DirectorySettings::fromConfig(data::IniFile(QDir(options.exeDir).filePath(QStringLiteral("config.ini"))));
+            const acesso::DomainCheck domainCheck = [directory](const QString& domain, const QString& user, const QString& password) {
+                return acesso::ValidaUsuarioDominio(directory, domain, user, password);
+            };
+            acesso::TSenha login(sgbd, prompter, data::Clock::current(), *reader, domainCheck, [&] { return dados.sql().HoraServidor(); }, &principal);
+            login.prefill(sgbd.userIni(), qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")));
+            const bool accepted = login.exec() == QDialog::Accepted;
+            return app::LoginAnswer{accepted ? login.user() : std::nullopt, login.endProgram(), login.switchCompany()};
+        });
+        if (end)
+            QCoreApplication::exit(*end);
     });
-    return app::Application::exec();
+    const int code = termination.requested() ? 0 : app::Application::exec();
+    if (!termination.requested())
+        return code;
+    exit.endWithoutQuestion(session, principal.shortcutBarShown());
+    return 0;
 }

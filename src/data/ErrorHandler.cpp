@@ -5,6 +5,7 @@
 
 #include <db/DbError.h>
 #include <db/Statement.h>
+#include <db/Transaction.h>
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -79,6 +80,17 @@ void ErrorHandler::TraduzErroBanco(const db::DbError& e)
         text = QStringLiteral("Alguns dos valores informados estão nulos ou incorretos. Favor verificar os dados.");
         break;
     case 335544344:
+        if (e.hasCode(335545107)) {
+            // The embedded engine's files are held by another program on this computer.
+            m_prompter.warning(QStringLiteral("Os bancos de dados estão em uso por outro programa neste computador.\r"
+                                              "Aberto diretamente no arquivo, um banco de dados só pode ser usado por um programa de cada vez.\r"
+                                              "Para compartilhar os bancos de dados, use um servidor Firebird: no config.ini, informe cada banco de dados como "
+                                              "\"servidor/porta:caminho\" (por exemplo, \"localhost/3050:/dados/fatura.fdb\").\r\r"
+                                              "O sistema não pode ser iniciado\r") + ti);
+            m_sgbd.setErroFinal(true);
+            m_sgbd.terminate();
+            return;
+        }
         if (m_prompter.message(MessageKind::Error,
                                QStringLiteral("Erro tentando encontrar/abrir o arquivo de Banco de Dados\rProvavelmente o arquivo config.ini não está configurado corretamete\rO arquivo de banco de dados foi removido\r\rO sistema não pode ser iniciado\rDeseja Encerrar o sistema?\r") + ti,
                                yesNo) == Button::Yes) {
@@ -167,33 +179,53 @@ void ErrorHandler::TraduzErroBanco(const db::DbError& e)
 void ErrorHandler::lockOwner(const db::DbError& e, const QString& message)
 {
     // "... number is N": the transaction that holds the lock.
+    QString number;
     const qsizetype at = message.indexOf(QLatin1String("number is "));
-    if (at < 0)
-        return;
-    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
-    const auto m = digits.match(message.mid(at + 10, 30));
-    if (!m.hasMatch())
-        return;
-    const QString number = m.captured(1);
+    if (at >= 0) {
+        static const QRegularExpression digits(QStringLiteral("^\\s*(\\d+)"));
+        number = digits.match(message.mid(at + 10, 30)).captured(1);
+    }
+    std::optional<QString> address;
+    if (!number.isEmpty()) {
+        try {
+            address = holderAddress(e, number.toLongLong());
+        } catch (const std::exception&) {
+            // The lookup only names the holder; the refusal is told all the same.
+        }
+    }
+    const QString head = QStringLiteral("A ação que você está tentando está travado por outro usuário.\r");
+    const QString tail = QStringLiteral("Tente novamente mais tarde. Ou entre em Contato com o a T.I. (CPD)\rTransação: ") + number;
+    // A refused write never passes silently: a holder that is gone (or cannot be looked
+    // up) still gets the message, without an address.
+    m_prompter.message(MessageKind::Error, address ? head + QStringLiteral("I.P. número: ") + *address + u'\r' + tail : head + tail,
+                       static_cast<Buttons>(Button::Ok));
+}
+
+std::optional<QString> ErrorHandler::holderAddress(const db::DbError& e, long long transaction)
+{
     // The holder is looked for in the database that reported the conflict (its monitoring
     // tables know only their own transactions); the main database when that is unknown.
     const Db where = m_sgbd.attachedByString(e.database()).value_or(Db::Fatura);
-    db::Statement st(m_sgbd.transaction(where),
+    // A transaction of its own: the monitoring tables are a snapshot taken once per
+    // transaction, and the connection's long-lived one keeps its first snapshot across
+    // commit-retaining, so it would know only the holders of the run's first conflict.
+    db::TransactionOptions options;
+    options.readOnly = true;
+    db::Transaction lookup(m_sgbd.connection(where), options);
+    db::Statement st(lookup,
                      // Unquoted names: the asset database speaks dialect 1.
                      QStringLiteral("SELECT m1.MON$TRANSACTION_ID, m1.MON$ATTACHMENT_ID, m2.MON$REMOTE_ADDRESS\n"
                                     "FROM MON$TRANSACTIONS m1\n"
                                     "INNER JOIN MON$ATTACHMENTS m2 ON m1.MON$ATTACHMENT_ID=m2.MON$ATTACHMENT_ID\n"
                                     "WHERE MON$TRANSACTION_ID=:N"));
-    st.setParam(QStringLiteral("N"), number.toLongLong());
+    st.setParam(QStringLiteral("N"), transaction);
     st.open();
-    if (!st.fetch())
-        return;
-    const QString address = st.asString(2);
+    std::optional<QString> address;
+    if (st.fetch())
+        address = st.asString(2);
     st.close();
-    m_prompter.message(MessageKind::Error,
-                       QStringLiteral("A ação que você está tentando está travado por outro usuário.\rI.P. número: ") + address +
-                           QStringLiteral("\rTente novamente mais tarde. Ou entre em Contato com o a T.I. (CPD)\rTransação: ") + number,
-                       static_cast<Buttons>(Button::Ok));
+    lookup.commit();
+    return address;
 }
 
 } // namespace data

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <optional>
 
 namespace db {
 class DbError;
@@ -31,6 +32,8 @@ public:
 
 private:
     void lockOwner(const db::DbError& e, const QString& message);
+    // MON$REMOTE_ADDRESS of the attachment running that transaction; nothing when it is gone.
+    std::optional<QString> holderAddress(const db::DbError& e, long long transaction);
 
     TSGBD& m_sgbd;
     Prompter& m_prompter;

@@ -1,17 +1,31 @@
 #include "support/SuiteFixture.h"
 
 #include <app/ExitSequence.h>
+#include <app/SessionStart.h>
+#include <app/Termination.h>
 #include <app/ShellWindows.h>
+#include <access/ModuleAccess.h>
 #include <access/TPrincipal.h>
 #include <data/Clock.h>
+#include <data/ErrorHandler.h>
 #include <data/ProcessValues.h>
 #include <data/Session.h>
 #include <data/Sgbd.h>
+#include <data/TDados.h>
+#include <db/DbError.h>
 #include <db/Statement.h>
 
 #include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+#include <csignal>
 
 using namespace data;
 
@@ -111,6 +125,156 @@ TEST_F(StartupExitTest, AboutBoxListsTheDatabasesAndTheirState)
     EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("Ativo"));
     EXPECT_EQ(grid->item(2, 0)->text(), QStringLiteral("Bensatônio"));
     EXPECT_EQ(grid->item(2, 2)->text(), QString()); // not attached yet
+}
+
+namespace {
+
+// The login and session set-up as the program runs them, with the login window's answer
+// given by the test.
+class SessionStartTest : public StartupExitTest {
+protected:
+    SessionStartTest()
+    {
+        db::Statement::exec(sgbd->transaction(Db::Fatura), QStringLiteral("INSERT INTO USUARIOS (CODIGO, A_NOME, APELIDO, A_CPF, DEPTO)"
+                                                                         " VALUES (7, 'Ana', 'ana', '11111111111', 1)"));
+        sgbd->transaction(Db::Fatura).commitRetaining();
+    }
+
+    std::optional<int> start(const std::function<app::LoginAnswer()>& login)
+    {
+        app::SessionStart start({*sgbd, prompter, errors, clock, dados, session, principal, access, exit, false});
+        return start.run(login);
+    }
+    static app::LoginAnswer ana() { return {acesso::LoginUser{7, QStringLiteral("Ana")}}; }
+
+    // Runs a statement in its own attachment, as another workstation would.
+    db::Connection other() { return t.attach(suite, QStringLiteral("fatura")); }
+
+    Session session;
+    ErrorHandler errors{*sgbd, prompter};
+    TDados dados{*sgbd, prompter, session};
+    acesso::ModuleAccess access{*sgbd, session};
+    acesso::TPrincipal principal;
+    app::ExitSequence exit{*sgbd, prompter, clock};
+};
+
+} // namespace
+
+TEST_F(SessionStartTest, ALoginEndsTheProgramOrStartsTheSession)
+{
+    EXPECT_EQ(start([] { return app::LoginAnswer{}; }), 0);
+    EXPECT_EQ(start([] { return app::LoginAnswer{std::nullopt, true}; }), 1);
+    EXPECT_FALSE(session.active);
+
+    EXPECT_EQ(start(&ana), std::nullopt);
+    EXPECT_TRUE(session.active);
+    EXPECT_EQ(row(QStringLiteral("SELECT USUARIO, SAIDA FROM LOGUSUARIO WHERE INDICE = %1").arg(session.logIndex)), (QVariantList{7, QVariant()}));
+    EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(SessionStartTest, ALoginWindowThatFailsEndsTheProgramWhateverTheAnswer)
+{
+    // "No" to "Deseja Encerrar o sistema?" no longer leaves a main window without a session.
+    prompter.answer(Button::No);
+    EXPECT_EQ(start([]() -> app::LoginAnswer { throw db::DbError({{1, 335544344, {}}}, QStringLiteral("I/O error")); }), 1);
+    EXPECT_TRUE(prompter.scriptUsed());
+    EXPECT_EQ(terminated, 0);
+    EXPECT_FALSE(session.active);
+}
+
+TEST_F(SessionStartTest, ASessionThatCannotBeLoggedEndsTheProgram)
+{
+    db::Statement::exec(sgbd->transaction(Db::Fatura), QStringLiteral("DROP TABLE LOGUSUARIO"));
+    sgbd->transaction(Db::Fatura).commitRetaining();
+    EXPECT_EQ(start(&ana), 1);
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts()[0].startsWith(QStringLiteral("O sistema não conseguiu encontrar o Objeto de Banco de dados"))) << prompter.texts()[0].toStdString();
+    EXPECT_FALSE(session.active);
+}
+
+TEST_F(SessionStartTest, AUserRowThatCannotBeStampedEndsTheProgramWithoutALogRow)
+{
+    db::Connection workstation = other();
+    db::Transaction holder(workstation);
+    db::Statement::exec(holder, QStringLiteral("UPDATE USUARIOS SET IP = '10.0.0.9' WHERE CODIGO = 7"));
+
+    EXPECT_EQ(start(&ana), 1);
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts()[0].startsWith(QStringLiteral("A ação que você está tentando está travado por outro usuário."))) << prompter.texts()[0].toStdString();
+    EXPECT_FALSE(session.active);
+    sgbd.reset(); // the program ends
+    holder.rollback();
+    EXPECT_EQ(testsupport::firstRow(holder, QStringLiteral("SELECT COUNT(*) FROM LOGUSUARIO")), (QVariantList{0}));
+}
+
+TEST_F(SessionStartTest, ASessionLoggedButWithoutItsCommandsIsClosedAndEnded)
+{
+    // The user's permissions cannot be read: the session was logged, the commands never set.
+    db::Statement::exec(sgbd->transaction(Db::Fatura), QStringLiteral("DROP TABLE ACESSOSP"));
+    sgbd->transaction(Db::Fatura).commitRetaining();
+    EXPECT_EQ(start(&ana), 1);
+    EXPECT_EQ(prompter.texts().size(), 1);
+    ASSERT_TRUE(session.active);
+    EXPECT_EQ(row(QStringLiteral("SELECT SAIDA FROM LOGUSUARIO WHERE INDICE = %1").arg(session.logIndex)), (QVariantList{clock.now()}));
+    EXPECT_EQ(row(QStringLiteral("SELECT IP, HORASAIDA FROM USUARIOS WHERE CODIGO = 7")), (QVariantList{QString(), clock.now()}));
+}
+
+TEST_F(StartupExitTest, ATerminationSignalLeavesTheLoopAndTheSessionIsClosedInTheLog)
+{
+    const auto sessions = twoSessions(); // attaches: the database library now catches the signals
+    const Session session{true, 7, QStringLiteral("Ana"), sessions.second};
+    app::Termination termination;
+    termination.take();
+    ::kill(::getpid(), SIGTERM);
+    QEventLoop loop;
+    QTimer::singleShot(30000, &loop, [&] { loop.exit(2); }); // a bound, not a pace
+    EXPECT_EQ(loop.exec(), 0);
+    ASSERT_TRUE(termination.requested());
+
+    // The engine was left running: the exit writes go through, with no question.
+    app::ExitSequence(*sgbd, prompter, clock).endWithoutQuestion(session, true);
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_EQ(row(QStringLiteral("SELECT SAIDA FROM LOGUSUARIO WHERE INDICE = %1").arg(sessions.second)), (QVariantList{clock.now()}));
+    EXPECT_EQ(row(QStringLiteral("SELECT BARRAPROG, HORASAIDA FROM USUARIOS WHERE CODIGO = 7")), (QVariantList{QStringLiteral("S"), clock.now()}));
+}
+
+TEST_F(StartupExitTest, TheProgramEndsCleanlyOnSIGTERMAtTheLogin)
+{
+    // The real program, beside a config.ini of this test's databases (the folder of the
+    // executable is where it looks), with the trace on to tell when the login is up.
+    const QString program = QDir(exeDir.path()).filePath(QStringLiteral("bensatonio"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BENSAT_PROGRAM), program));
+    QFile userIni(QDir(exeDir.path()).filePath(QStringLiteral("user.ini")));
+    ASSERT_TRUE(userIni.open(QIODevice::WriteOnly));
+    userIni.write("[sgbd]\r\ntraceflag=1\r\n");
+    userIni.close();
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, {});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    QFile trace(sgbd->traceFile());
+    const QDeadlineTimer deadline(60000);
+    bool loginUp = false;
+    while (!loginUp && !deadline.hasExpired() && p.state() == QProcess::Running) {
+        if (trace.open(QIODevice::ReadOnly)) {
+            loginUp = trace.readAll().contains("FROM USUARIOS WHERE ATIVO");
+            trace.close();
+        }
+        if (!loginUp)
+            p.waitForFinished(50);
+    }
+    ASSERT_TRUE(loginUp) << "the login window never queried its users";
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    const bool finished = p.waitForFinished(30000);
+    if (!finished)
+        p.kill();
+    ASSERT_TRUE(finished) << "still running after SIGTERM";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
 }
 
 TEST(ProcessValues, FormatsAndModuleParameterDefaults)

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace data;
@@ -144,42 +146,107 @@ TEST_F(ErrorHandlerTest, OtherExceptionsShowTheirMessageOrAreIgnored)
 
 class ErrorHandlerLock : public testsupport::SuiteFixture {};
 
-TEST_F(ErrorHandlerLock, ARowHeldByAnotherAttachmentNamesItsHolder)
+namespace {
+
+// Another workstation holding a row of the asset database: its own attachment, with an
+// update of the sector still pending.
+struct Holder {
+    db::Connection connection;
+    db::Transaction transaction;
+    qint64 number = 0;
+
+    Holder(testsupport::TestDb& t, const admin::Target& suite, int setor)
+        : connection(t.attach(suite, QStringLiteral("bensat"))), transaction(connection)
+    {
+        db::Statement::exec(transaction, QStringLiteral("INSERT INTO SETOR (SETOR, DESCRICAO) VALUES (%1, 'UTI')").arg(setor));
+        transaction.commitRetaining();
+        db::Statement::exec(transaction, QStringLiteral("UPDATE SETOR SET DESCRICAO = 'UTI Adulto' WHERE SETOR = %1").arg(setor));
+        number = testsupport::firstRow(transaction, QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")).value(0).toLongLong();
+    }
+};
+
+const QString kLockHead = QStringLiteral("A ação que você está tentando está travado por outro usuário.\r");
+const QString kLockTail = QStringLiteral("Tente novamente mais tarde. Ou entre em Contato com o a T.I. (CPD)\rTransação: ");
+
+} // namespace
+
+TEST_F(ErrorHandlerLock, EveryConflictOfARunNamesItsHolder)
 {
     ErrorHandler handler(*sgbd, prompter);
+    std::vector<std::unique_ptr<Holder>> holders;
+    // The second conflict comes after the first was looked up and after the program's own
+    // transaction went on with a commit-retaining: its holder is new to that transaction.
+    for (int setor : {1, 2}) {
+        SCOPED_TRACE(setor);
+        holders.push_back(std::make_unique<Holder>(t, suite, setor));
+        prompter.clear();
+        try {
+            db::Statement::exec(sgbd->transaction(Db::Bensat), QStringLiteral("UPDATE SETOR SET DESCRICAO = 'CTI' WHERE SETOR = %1").arg(setor));
+            FAIL() << "no conflict";
+        } catch (const db::DbError& e) {
+            handler.ControleDeErroException(e);
+        }
+        sgbd->transaction(Db::Bensat).commitRetaining();
+        ASSERT_EQ(prompter.shown().size(), 1u);
+        EXPECT_EQ(prompter.shown()[0].kind, MessageKind::Error);
+        // Firebird 3 reports the holder's address with its port ("127.0.0.1/50432"); embedded, none.
+        const QString text = prompter.shown()[0].text;
+        const QString head = kLockHead + QStringLiteral("I.P. número: ");
+        const QString tail = u'\r' + kLockTail + QString::number(holders.back()->number);
+        ASSERT_TRUE(text.startsWith(head) && text.endsWith(tail)) << text.toStdString();
+        const QString address = text.mid(head.size(), text.size() - head.size() - tail.size());
+        EXPECT_EQ(address.section(u'/', 0, 0), t.serverMode() ? QStringLiteral("127.0.0.1") : QString());
+    }
+}
 
-    // Another workstation holds a sector of the asset database.
-    db::Connection other = t.attach(suite, QStringLiteral("bensat"));
-    db::Transaction holder(other);
-    db::Statement::exec(holder, QStringLiteral("INSERT INTO SETOR (SETOR, DESCRICAO) VALUES (1, 'UTI')"));
-    holder.commitRetaining();
-    db::Statement::exec(holder, QStringLiteral("UPDATE SETOR SET DESCRICAO = 'UTI Adulto' WHERE SETOR = 1"));
-    db::Statement current(holder, QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"));
-    current.open();
-    ASSERT_TRUE(current.fetch());
-    const qint64 holderTransaction = current.asInt64(0);
-    current.close();
+TEST_F(ErrorHandlerLock, AConflictWhoseHolderIsGoneIsStillTold)
+{
+    ErrorHandler handler(*sgbd, prompter);
+    handler.ControleDeErroException(db::DbError({{1, 335544345, {}}, {1, 335544878, {}}},
+                                                QStringLiteral("lock conflict on no wait transaction\n-concurrent transaction number is 999999")));
+    EXPECT_EQ(prompter.texts(), (QStringList{kLockHead + kLockTail + QStringLiteral("999999")}));
+    EXPECT_EQ(prompter.shown()[0].kind, MessageKind::Error);
+}
 
+TEST_F(ErrorHandlerTest, AConflictWhoseHolderCannotBeLookedUpIsStillTold)
+{
+    // No database file in the data folder: the monitoring lookup itself fails.
+    handler->ControleDeErroException(serverError(335544345, QStringLiteral("lock conflict on no wait transaction\n-concurrent transaction number is 42")));
+    EXPECT_EQ(prompter.texts(), (QStringList{kLockHead + kLockTail + QStringLiteral("42")}));
+    EXPECT_EQ(terminated, 0);
+}
+
+TEST_F(ErrorHandlerLock, ASecondProgramOnTheEmbeddedFilesIsToldHowToShareThem)
+{
+    if (t.serverMode())
+        GTEST_SKIP() << "a server shares its files";
+    // Another program (Firebird's own isql) holds the main database open on this computer.
+    QProcess other;
+    other.start(QStringLiteral("stdbuf"), {QStringLiteral("-o0"), QStringLiteral("isql-fb"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), sgbd->connectionString(Db::Fatura)});
+    ASSERT_TRUE(other.waitForStarted(30000));
+    other.write("SELECT 'aberto' FROM RDB$DATABASE;\n");
+    QByteArray output;
+    for (QDeadlineTimer deadline(30000); !output.contains("aberto") && !deadline.hasExpired();) {
+        other.waitForReadyRead(100);
+        output += other.readAllStandardOutput();
+    }
+    ASSERT_TRUE(output.contains("aberto")) << output.toStdString() << other.readAllStandardError().toStdString();
+
+    ErrorHandler handler(*sgbd, prompter);
     try {
-        db::Statement::exec(sgbd->transaction(Db::Bensat), QStringLiteral("UPDATE SETOR SET DESCRICAO = 'CTI' WHERE SETOR = 1"));
-        FAIL() << "no conflict";
+        sgbd->connection(Db::Fatura);
+        FAIL() << "attached beside another program";
     } catch (const db::DbError& e) {
         handler.ControleDeErroException(e);
     }
-    ASSERT_EQ(prompter.shown().size(), 1u);
-    EXPECT_EQ(prompter.shown()[0].kind, MessageKind::Error);
-    // Firebird 3 reports the holder's address with its port ("127.0.0.1/50432"); embedded, none.
-    const QString text = prompter.shown()[0].text;
-    const QString head = QStringLiteral("A ação que você está tentando está travado por outro usuário.\rI.P. número: ");
-    const QString tail = QStringLiteral("\rTente novamente mais tarde. Ou entre em Contato com o a T.I. (CPD)\rTransação: ") +
-                         QString::number(holderTransaction);
-    ASSERT_TRUE(text.startsWith(head) && text.endsWith(tail)) << text.toStdString();
-    const QString address = text.mid(head.size(), text.size() - head.size() - tail.size());
-    EXPECT_EQ(address.section(u'/', 0, 0), t.serverMode() ? QStringLiteral("127.0.0.1") : QString());
+    other.closeWriteChannel();
+    EXPECT_TRUE(other.waitForFinished(30000));
 
-    // A holder that is gone shows nothing.
-    prompter.clear();
-    handler.ControleDeErroException(db::DbError({{1, 335544345, {}}, {1, 335544878, {}}},
-                                                QStringLiteral("lock conflict on no wait transaction\n-concurrent transaction number is 999999")));
-    EXPECT_TRUE(prompter.shown().empty());
+    ASSERT_EQ(prompter.texts().size(), 1);
+    const QString text = prompter.texts()[0];
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Os bancos de dados estão em uso por outro programa neste computador.\r"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"servidor/porta:caminho\""))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("foi removido")));
+    EXPECT_EQ(terminated, 1);
+    EXPECT_TRUE(sgbd->erroFinal());
 }
