@@ -117,6 +117,7 @@ int main(int argc, char* argv[])
             return acesso::ValidaUsuarioDominio(directory, domain, user, password);
         };
         acesso::TSenha login(sgbd, prompter, data::Clock::current(), *reader, domainCheck, [&] { return dados.sql().HoraServidor(); }, &principal);
+        QObject::connect(&login, &acesso::TSenha::shortcutBarHidden, &principal, [&principal] { principal.setShortcutBarShown(false); });
         login.prefill(sgbd.userIni(), qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")));
         if (login.exec() != QDialog::Accepted || !login.user()) {
             QCoreApplication::exit(login.endProgram() ? 1 : 0);
@@ -140,7 +141,9 @@ int main(int argc, char* argv[])
         }
         principal.setUserText(QStringLiteral("%1 - %2").arg(session.userCode).arg(session.userName));
         principal.enableCommands(session.userCode == 1, access.enabledPositions());
-        principal.setShortcutBarShown(rules.sessionReminders(session.userCode));
+        // Until the received-messages board exists, unread mail is announced by the board's name.
+        principal.setShortcutBarShown(
+            rules.sessionReminders(session.userCode, [&prompter] { prompter.information(QStringLiteral("Mostra Mensagens Recebidas")); }));
         principal.openStartScreen(sgbd.userIni().value(QStringLiteral("main"), QStringLiteral("tela")));
     });
     return app::Application::exec();
