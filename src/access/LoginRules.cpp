@@ -8,6 +8,8 @@
 #include <db/Format.h>
 #include <db/Statement.h>
 
+#include <QStringList>
+
 namespace acesso {
 
 QString normaliseCode(const QString& typed)
@@ -23,16 +25,19 @@ QString normaliseCode(const QString& typed)
     return code;
 }
 
-std::optional<LoginUser> LoginRules::findUser(const QString& normalisedCode)
+std::optional<LoginUser> LoginRules::findUser(const QString& normalisedCode, UserLookup lookup)
 {
     bool ok = false;
     const qint64 number = normalisedCode.trimmed().toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     db::Transaction& tr = m_sgbd.transaction(data::Db::Fatura);
-    for (const char* column : {"CODIGO", "MATRICULA"}) {
-        db::Statement st(tr, QStringLiteral("SELECT CODIGO, A_NOME, SENHA, ATIVO, EXPIRA, HORAINICIO, HORAFIM, USUARIOAD FROM USUARIOS WHERE %1 = :N")
-                                 .arg(QString::fromLatin1(column)));
+    const QStringList columns = lookup == UserLookup::CodeOnly ? QStringList{QStringLiteral("CODIGO")}
+                                                               : QStringList{QStringLiteral("CODIGO"), QStringLiteral("MATRICULA")};
+    for (const QString& column : columns) {
+        db::Statement st(tr, QStringLiteral("SELECT CODIGO, A_NOME, SENHA, ATIVO, EXPIRA, HORAINICIO, HORAFIM, USUARIOAD, BARRAPROG FROM USUARIOS\n"
+                                            "WHERE %1 = :N AND (ATIVO <> 'N' OR ATIVO IS NULL)")
+                                 .arg(column));
         st.setParam(QStringLiteral("N"), number);
         st.open();
         if (!st.fetch())
@@ -46,6 +51,7 @@ std::optional<LoginUser> LoginRules::findUser(const QString& normalisedCode)
         u.horaInicio = st.value(5).toDateTime();
         u.horaFim = st.value(6).toDateTime();
         u.usuarioAD = st.asString(7);
+        u.barraProg = st.asString(8);
         return u;
     }
     return std::nullopt;
@@ -112,17 +118,14 @@ bool LoginRules::wrongPassword(const LoginUser& user)
     return blocked;
 }
 
-AttemptResult LoginRules::attempt(LoginPath path, const QString& codeField, const QString& password, bool codeFieldHasFocus,
-                                  const QDateTime& serverNow, const DomainCheck& domainCheck, bool* switchCompany,
-                                  std::optional<LoginUser>* who)
+AttemptResult LoginRules::attempt(LoginPath path, const QString& codeField, const QString& password, const QDateTime& serverNow,
+                                  const DomainCheck& domainCheck, bool* switchCompany, std::optional<LoginUser>* who)
 {
     if (switchCompany)
         *switchCompany = path != LoginPath::Logar;
-    const bool empty = password.trimmed().isEmpty();
-    if (path == LoginPath::Enter && empty)
-        return AttemptResult::Stopped;
-    if ((path == LoginPath::PanelKey && empty) || (path == LoginPath::Logar && codeFieldHasFocus && password.isEmpty()))
-        return AttemptResult::FocusPassword;
+    // Nothing typed yet is not a wrong password: counting it would let stray clicks block a user.
+    if (password.trimmed().isEmpty())
+        return path == LoginPath::Enter ? AttemptResult::Stopped : AttemptResult::FocusPassword;
 
     const std::optional<LoginUser> user = findUser(normaliseCode(codeField));
     if (!user) {
@@ -150,12 +153,8 @@ AttemptResult LoginRules::attempt(LoginPath path, const QString& codeField, cons
 
     if (!authenticated && password != user->senha)
         return wrongPassword(*user) ? AttemptResult::EndProgram : AttemptResult::Stopped;
-    if (user->ativo == u"N") {
-        m_prompter.error(path == LoginPath::Logar ? QStringLiteral("Usuário Desativado. Você não tem mais acesso ao sistema.")
-                                                  : QStringLiteral("Usuário Desativado"));
-        return AttemptResult::Stopped;
-    }
-    if (user->ativo == u"B" && path != LoginPath::PanelKey) {
+    // A blocked user is refused on every path, or ten wrong passwords would block nobody.
+    if (user->ativo == u"B") {
         m_prompter.error(path == LoginPath::Logar ? QStringLiteral("Usuário Bloqueado. Você não tem mais acesso ao sistema#")
                                                   : QStringLiteral("Usuário Bloqueado. Você não tem mais acesso ao sistema"));
         return AttemptResult::Stopped;
@@ -196,7 +195,17 @@ void LoginRules::startSession(const LoginUser& user, data::Session& session)
     session.logIndex = index;
 }
 
-bool LoginRules::sessionReminders(int userCode)
+bool LoginRules::hasUnreadMail(int userCode)
+{
+    db::Statement st(m_sgbd.transaction(data::Db::Fatura), QStringLiteral("SELECT FIRST 1 Carta.LIDA\n"
+                                                                         "FROM CARTA Carta\n"
+                                                                         "WHERE Carta.PARA = :CODIGO AND (Carta.LIDA <> 'S' OR Carta.LIDA IS NULL)"));
+    st.setParam(QStringLiteral("CODIGO"), userCode);
+    st.open();
+    return st.fetch();
+}
+
+bool LoginRules::sessionReminders(int userCode, const std::function<void()>& showUnreadMail)
 {
     db::Transaction& tr = m_sgbd.transaction(data::Db::Fatura);
     db::Statement me(tr, QStringLiteral("SELECT BARRAPROG, INFORME2, OBSERVACAO FROM USUARIOS WHERE CODIGO = :CODIGO"));
@@ -225,6 +234,8 @@ bool LoginRules::sessionReminders(int userCode)
         if (!list.isEmpty())
             m_prompter.information(QStringLiteral("Lembrete! Aniversariantes na data de hoje!\rUsuários do Sistema:\r") + list);
     }
+    if (showUnreadMail && hasUnreadMail(userCode))
+        showUnreadMail();
     if (!message.trimmed().isEmpty()) {
         m_prompter.information(QStringLiteral("Mensagem ao Usuário\r\r") + message);
         db::Statement::exec(tr, QStringLiteral("UPDATE USUARIOS SET OBSERVACAO = NULL WHERE CODIGO = :CODIGO"), {{QStringLiteral("CODIGO"), userCode}});

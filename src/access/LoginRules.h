@@ -23,7 +23,12 @@ struct LoginUser {
     QDateTime expira;  // null: never
     QDateTime horaInicio, horaFim; // only the time of day counts
     QString usuarioAD;
+    QString barraProg; // "N": the user keeps the shortcut bar hidden
 };
+
+// How a typed number finds its user: a person types a code or a registration number; a
+// finger stands for one code only.
+enum class UserLookup { CodeOrRegistration, CodeOnly };
 
 // Where the expiry and time-window checks run: they differ in wording and in what a refusal does.
 enum class CheckVariant {
@@ -56,8 +61,9 @@ class LoginRules {
 public:
     LoginRules(data::TSGBD& sgbd, data::Prompter& prompter, const data::Clock& clock) : m_sgbd(sgbd), m_prompter(prompter), m_clock(clock) {}
 
-    // By code, else by registration number (both bound). Nothing when neither matches.
-    std::optional<LoginUser> findUser(const QString& normalisedCode);
+    // By code, else (CodeOrRegistration) by registration number. Deactivated users are not
+    // found: they may not log in, so their attempts never reach the wrong-password counter.
+    std::optional<LoginUser> findUser(const QString& normalisedCode, UserLookup lookup = UserLookup::CodeOrRegistration);
 
     // True when the user may go on (user 1 always). Shows the warnings of the variant.
     bool expiryAndWindow(const LoginUser& user, CheckVariant variant, const QDateTime& serverNow);
@@ -70,19 +76,23 @@ public:
 
     // One login attempt with what the window holds. A confirmed attempt does not write
     // anything yet: the session starts with startSession. switchCompany tells whether the
-    // path switches the company record afterwards.
-    AttemptResult attempt(LoginPath path, const QString& codeField, const QString& password, bool codeFieldHasFocus,
-                          const QDateTime& serverNow, const DomainCheck& domainCheck, bool* switchCompany = nullptr,
+    // path switches the company record afterwards. An empty password is never a wrong one:
+    // it only asks for the password (FocusPassword; Enter just stops).
+    AttemptResult attempt(LoginPath path, const QString& codeField, const QString& password, const QDateTime& serverNow, const DomainCheck& domainCheck, bool* switchCompany = nullptr,
                           std::optional<LoginUser>* who = nullptr);
 
     // The session's start: the login-log row (its key as the server gave it) and the user
     // row's stamps. Fills the session.
     void startSession(const LoginUser& user, data::Session& session);
 
+    // Whether messages sent to the user are still unread.
+    bool hasUnreadMail(int userCode);
+
     // The reminders of a session's start: today's birthdays (for users who asked for them),
-    // and the one-time message left on the user's row (cleared once shown). Returns whether
-    // the user keeps the shortcut bar (BARRAPROG is not "N").
-    bool sessionReminders(int userCode);
+    // unread mail (showUnreadMail is called when there is some), and the one-time message
+    // left on the user's row (cleared once shown). Returns whether the user keeps the
+    // shortcut bar (BARRAPROG is not "N").
+    bool sessionReminders(int userCode, const std::function<void()>& showUnreadMail = {});
 
 private:
     data::TSGBD& m_sgbd;

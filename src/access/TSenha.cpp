@@ -73,6 +73,9 @@ TSenha::TSenha(data::TSGBD& sgbd, data::Prompter& prompter, const data::Clock& c
     m_sair->setObjectName(QStringLiteral("PanelSair"));
     for (QPushButton* b : {m_logar, m_limpar, m_sair}) {
         b->setAutoDefault(false);
+        // Reached by Tab only: a click must not move the focus first, or leaving the code field
+        // would check the code (and show its warnings) before the login does.
+        b->setFocusPolicy(Qt::TabFocus);
         panels->addWidget(b);
     }
     root->addLayout(panels);
@@ -86,8 +89,15 @@ TSenha::TSenha(data::TSGBD& sgbd, data::Prompter& prompter, const data::Clock& c
     });
     connect(m_sair, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_digital, &QPushButton::clicked, this, &TSenha::fingerprintLogin);
-    connect(m_code, &QLineEdit::editingFinished, this, &TSenha::codeCheck);
-    connect(m_users, &QComboBox::activated, this, [this](int i) { m_code->setText(m_users->itemData(i).toString()); });
+    // Enter checks the code and moves the focus on, which finishes the editing as well: the
+    // flag keeps the check (and its warnings) to once per text.
+    connect(m_code, &QLineEdit::textChanged, this, [this] { m_codeChecked = false; });
+    connect(m_code, &QLineEdit::editingFinished, this, [this] { codeCheck(); });
+    connect(m_users, &QComboBox::activated, this, [this](int i) {
+        m_code->setText(m_users->itemData(i).toString());
+        codeCheck();
+    });
+    m_code->setFocus();
     installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(m_code), static_cast<QWidget*>(m_password), static_cast<QWidget*>(m_users),
                        static_cast<QWidget*>(m_logar), static_cast<QWidget*>(m_limpar), static_cast<QWidget*>(m_sair)})
@@ -114,39 +124,47 @@ void TSenha::prefill(const data::IniFile& userIni, const QString& workstationUse
         return;
     }
     m_code->setText(code);
+    const std::optional<LoginUser> user = m_rules.findUser(code, UserLookup::CodeOnly);
+    if (user && user->barraProg == u"N")
+        emit shortcutBarHidden();
     codeCheck();
+    if (result() != 0)
+        return;
     m_password->setText(userIni.value(QStringLiteral("main"), QStringLiteral("senha")));
     m_password->setFocus();
 }
 
-void TSenha::codeCheck()
+bool TSenha::codeCheck()
 {
-    if (m_code->text().isEmpty() || result() != 0)
-        return;
+    if (m_code->text().isEmpty() || result() != 0 || m_codeChecked)
+        return true;
+    m_codeChecked = true;
     const std::optional<LoginUser> user = m_rules.findUser(normaliseCode(m_code->text()));
     if (!user) {
         m_prompter.error(QStringLiteral("Usuário não Encontrado!"));
         m_code->setFocus();
-        return;
+        return false;
     }
     if (user->ativo == u"B") {
         m_prompter.error(QStringLiteral("Cadastro de usuário Bloqueado!"));
         m_code->setFocus();
-        return;
+        return false;
     }
     if (!m_rules.expiryAndWindow(*user, CheckVariant::CodeField, m_serverClock())) {
         reject();
-        return;
+        return false;
     }
     m_users->setCurrentIndex(m_users->findData(QString::number(user->codigo)));
     m_password->setFocus();
+    return true;
 }
 
 void TSenha::tryLogin(LoginPath path)
 {
     std::optional<LoginUser> who;
-    const AttemptResult r = m_rules.attempt(path, m_code->text(), m_password->text(), m_code->hasFocus(), m_serverClock(), m_domainCheck,
-                                            &m_switchCompany, &who);
+    const int wrongBefore = m_rules.wrongCount();
+    const AttemptResult r =
+        m_rules.attempt(path, m_code->text(), m_password->text(), m_serverClock(), m_domainCheck, &m_switchCompany, &who);
     switch (r) {
     case AttemptResult::Confirmed:
         m_user = who;
@@ -160,7 +178,7 @@ void TSenha::tryLogin(LoginPath path)
         m_password->setFocus();
         break;
     case AttemptResult::Stopped:
-        if (path != LoginPath::PanelKey && m_rules.wrongCount() > 0)
+        if (path != LoginPath::PanelKey && m_rules.wrongCount() > wrongBefore)
             m_password->clear();
         m_password->setFocus();
         break;
@@ -172,7 +190,8 @@ void TSenha::fingerprintLogin()
     const std::optional<QString> id = identifyFinger(m_sgbd, m_reader, m_prompter);
     if (!id)
         return;
-    const std::optional<LoginUser> user = m_rules.findUser(*id);
+    // The finger is one user's own: a registration number equal to its id is someone else.
+    const std::optional<LoginUser> user = m_rules.findUser(*id, UserLookup::CodeOnly);
     if (!user) {
         m_prompter.warning(QStringLiteral("Digital de Usuário não identificada!"));
         return;
@@ -185,9 +204,8 @@ void TSenha::fingerprintLogin()
         reject();
         return;
     }
-    if (user->ativo == u"N" || user->ativo == u"B") {
-        m_prompter.error(user->ativo == u"N" ? QStringLiteral("Usuário Desativado. Você não tem mais acesso ao sistema.")
-                                             : QStringLiteral("Usuário Bloqueado. Você não tem mais acesso ao sistema#"));
+    if (user->ativo == u"B") {
+        m_prompter.error(QStringLiteral("Usuário Bloqueado. Você não tem mais acesso ao sistema#"));
         return;
     }
     m_user = user;
@@ -222,8 +240,9 @@ bool TSenha::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (enter) {
-        if (watched == m_code)
-            codeCheck();
+        // A refused code keeps the focus in its field.
+        if (watched == m_code && !codeCheck())
+            return true;
         if (result() == 0 && isVisible()) {
             const int wrongBefore = m_rules.wrongCount();
             if (!m_password->text().trimmed().isEmpty())

@@ -25,18 +25,23 @@ public:
            DomainCheck domainCheck, std::function<QDateTime()> serverClock, QWidget* parent = nullptr);
 
     // Pre-fills the code (by the workstation's user name, else [main] usuario) and the password.
+    // A pre-filled user who keeps the shortcut bar hidden says so through shortcutBarHidden().
     void prefill(const data::IniFile& userIni, const QString& workstationUser);
 
     const std::optional<LoginUser>& user() const { return m_user; }
     bool endProgram() const { return m_endProgram; }
     bool switchCompany() const { return m_switchCompany; }
 
+signals:
+    // The main window hides its shortcut bar (and unchecks its menu entry) for this user.
+    void shortcutBarHidden();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void loadUsers();
-    void codeCheck();
+    bool codeCheck(); // false: refused, the focus is back in the code field
     void tryLogin(LoginPath path);
     void fingerprintLogin();
 
@@ -53,6 +58,7 @@ private:
     std::optional<LoginUser> m_user;
     bool m_endProgram = false;
     bool m_switchCompany = false;
+    bool m_codeChecked = false; // the code field's text was checked and not changed since
 };
 
 } // namespace acesso

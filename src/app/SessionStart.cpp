@@ -53,7 +53,10 @@ void SessionStart::setUp(const LoginAnswer& answer, bool& commandsSet)
     m.principal.setUserText(QStringLiteral("%1 - %2").arg(m.session.userCode).arg(m.session.userName));
     m.principal.enableCommands(m.session.userCode == 1, m.access.menuRights());
     commandsSet = true;
-    m.principal.setShortcutBarShown(rules.sessionReminders(m.session.userCode));
+    // The received-mail board is not part of this module yet: unread mail is announced.
+    data::Prompter& prompter = m.prompter;
+    m.principal.setShortcutBarShown(rules.sessionReminders(
+        m.session.userCode, [&prompter] { prompter.information(QStringLiteral("Você tem mensagens não lidas no Correio Eletrônico Interno.")); }));
     m.principal.openStartScreen(m.sgbd.userIni().value(QStringLiteral("main"), QStringLiteral("tela")));
 }
 

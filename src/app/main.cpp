@@ -126,6 +126,7 @@ int main(int argc, char* argv[])
                 return acesso::ValidaUsuarioDominio(directory, domain, user, password);
             };
             acesso::TSenha login(sgbd, prompter, data::Clock::current(), *reader, domainCheck, [&] { return dados.sql().HoraServidor(); }, &principal);
+            QObject::connect(&login, &acesso::TSenha::shortcutBarHidden, &principal, [&principal] { principal.setShortcutBarShown(false); });
             login.prefill(sgbd.userIni(), qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")));
             const bool accepted = login.exec() == QDialog::Accepted;
             return app::LoginAnswer{accepted ? login.user() : std::nullopt, login.endProgram(), login.switchCompany()};

@@ -1,3 +1,5 @@
+#include "ScriptedReader.h"
+
 #include <access/FingerprintReader.h>
 
 #include <QStringList>
@@ -5,34 +7,7 @@
 
 using acesso::FingerprintReader;
 
-namespace {
-
-// A reader whose fingers are scripted: hardware that is not on this machine.
-class ScriptedReader : public FingerprintReader {
-public:
-    QStringList fingers; // the next captures
-    bool hasReader() const override { return true; }
-
-protected:
-    int openDevice() override { return kOk; }
-    int closeDevice() override { return kOk; }
-    int captureRecord(QString& record) override
-    {
-        if (fingers.isEmpty())
-            return kCaptureFailed;
-        record = fingers.takeFirst();
-        return kOk;
-    }
-    int enrollRecord(const QString& userId, QString& record, int& count) override
-    {
-        record = QStringLiteral("digital-de-") + userId;
-        count = 2;
-        return kOk;
-    }
-    bool sameFinger(const QString& stored, const QString& captured, int) const override { return stored == captured; }
-};
-
-} // namespace
+using testsupport::ScriptedReader;
 
 TEST(FingerprintReader, EnrolmentThenLoginInTheOrderTheCallersUse)
 {

@@ -59,6 +59,27 @@ TEST_F(LoginRulesTest, UsersAreFoundByCodeOrRegistrationNumber)
     EXPECT_EQ(rules.findUser(QStringLiteral("4455"))->codigo, 7);
     EXPECT_FALSE(rules.findUser(QStringLiteral("99")).has_value());
     EXPECT_FALSE(rules.findUser(QStringLiteral("7 or 1=1")).has_value());
+    EXPECT_FALSE(rules.findUser(QStringLiteral("4455"), UserLookup::CodeOnly).has_value());
+    EXPECT_EQ(rules.findUser(QStringLiteral("7"), UserLookup::CodeOnly)->codigo, 7);
+}
+
+TEST_F(LoginRulesTest, DeactivatedUsersAreNotFoundByCodeNorByRegistrationNumber)
+{
+    db::Transaction& tr = sgbd->transaction(data::Db::Fatura);
+    db::Statement::exec(tr, QStringLiteral("INSERT INTO USUARIOS (CODIGO, A_NOME, APELIDO, A_CPF, DEPTO, MATRICULA, SENHA, ATIVO)"
+                                           " VALUES (9, 'Ze', 'ze', '0', 1, 5566, 'x', 'N')"));
+    db::Statement::exec(tr, QStringLiteral("INSERT INTO USUARIOS (CODIGO, A_NOME, APELIDO, A_CPF, DEPTO, SENHA, ATIVO)"
+                                           " VALUES (10, 'Bia', 'bia', '0', 1, 'x', NULL)"));
+    EXPECT_FALSE(rules.findUser(QStringLiteral("9")).has_value());
+    EXPECT_FALSE(rules.findUser(QStringLiteral("5566")).has_value());
+    EXPECT_EQ(rules.findUser(QStringLiteral("10"))->codigo, 10); // no state at all is active
+
+    // Their wrong passwords never reach the counter, so they are never blocked either.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(rules.attempt(LoginPath::Logar, QStringLiteral("9"), QStringLiteral("errada"), clock.now(), {}), AttemptResult::Stopped);
+    EXPECT_EQ(rules.wrongCount(), 0);
+    EXPECT_EQ(prompter.texts(), QStringList(10, QStringLiteral("Usuário não Encontrado!")));
+    EXPECT_EQ(testsupport::firstRow(tr, QStringLiteral("SELECT ATIVO FROM USUARIOS WHERE CODIGO = 9")), (QVariantList{QStringLiteral("N")}));
 }
 
 TEST_F(LoginRulesTest, ExpiryAndTimeWindowByVariant)
@@ -141,6 +162,8 @@ TEST_F(LoginRulesTest, AttemptsByPath)
     db::Statement::exec(tr, QStringLiteral("UPDATE USUARIOS SET USUARIOAD = 'HOSP\\ana' WHERE CODIGO = 7"));
     db::Statement::exec(tr, QStringLiteral("INSERT INTO USUARIOS (CODIGO, A_NOME, APELIDO, A_CPF, DEPTO, SENHA, ATIVO, HORAINICIO, HORAFIM)"
                                            " VALUES (9, 'Ze', 'ze', '0', 1, 'x', 'N', '2000-01-01 00:00', '2000-01-01 23:59')"));
+    db::Statement::exec(tr, QStringLiteral("INSERT INTO USUARIOS (CODIGO, A_NOME, APELIDO, A_CPF, DEPTO, SENHA, ATIVO, HORAINICIO, HORAFIM)"
+                                           " VALUES (11, 'Leo', 'leo', '0', 1, 'y', 'B', '2000-01-01 00:00', '2000-01-01 23:59')"));
     tr.commitRetaining();
     const DomainCheck domain = [](const QString& d, const QString& u, const QString& p) {
         return d == u"HOSP" && u == u"ana" && p == u"senhaDaRede";
@@ -149,39 +172,46 @@ TEST_F(LoginRulesTest, AttemptsByPath)
         LoginPath path;
         const char* code;
         const char* password;
-        bool codeHasFocus;
         AttemptResult result;
         QStringList shown;
     };
     const QStringList none;
+    const QString blocked = QStringLiteral("Usuário Bloqueado. Você não tem mais acesso ao sistema");
     const Case cases[] = {
-        {LoginPath::Enter, "007", "Segredo1", false, AttemptResult::Stopped, none}, // found, not confirmed
-        {LoginPath::Logar, "007", "Segredo1", false, AttemptResult::Confirmed, none},
-        {LoginPath::Enter, "7", "Segredo1", false, AttemptResult::Confirmed, none},
-        {LoginPath::Enter, "4455", "Segredo1", false, AttemptResult::Stopped, none},
-        {LoginPath::Logar, "4455", "Segredo1", false, AttemptResult::Confirmed, none},
-        {LoginPath::Enter, "7", "  ", false, AttemptResult::Stopped, none},
-        {LoginPath::PanelKey, "7", "", false, AttemptResult::FocusPassword, none},
-        {LoginPath::Logar, "7", "", true, AttemptResult::FocusPassword, none},
-        {LoginPath::Logar, "7", "senhaDaRede", false, AttemptResult::Confirmed, none}, // the domain vouches
-        {LoginPath::PanelKey, "7", "senhaDaRede", false, AttemptResult::Stopped, {"Senha Invalida. restam 9 vezes"}}, // no domain here
-        {LoginPath::Logar, "9", "x", false, AttemptResult::Stopped, {"Usuário Desativado. Você não tem mais acesso ao sistema."}},
-        {LoginPath::Logar, "99", "x", false, AttemptResult::Stopped, {"Usuário não Encontrado!"}},
+        {LoginPath::Enter, "007", "Segredo1", AttemptResult::Stopped, none}, // found, not confirmed
+        {LoginPath::Logar, "007", "Segredo1", AttemptResult::Confirmed, none},
+        {LoginPath::Enter, "7", "Segredo1", AttemptResult::Confirmed, none},
+        {LoginPath::Enter, "4455", "Segredo1", AttemptResult::Stopped, none},
+        {LoginPath::Logar, "4455", "Segredo1", AttemptResult::Confirmed, none},
+        // Nothing typed is never a wrong password, on any path.
+        {LoginPath::Enter, "7", "  ", AttemptResult::Stopped, none},
+        {LoginPath::PanelKey, "7", "", AttemptResult::FocusPassword, none},
+        {LoginPath::Logar, "7", "", AttemptResult::FocusPassword, none},
+        {LoginPath::Logar, "7", "   ", AttemptResult::FocusPassword, none},
+        {LoginPath::Logar, "7", "senhaDaRede", AttemptResult::Confirmed, none}, // the domain vouches
+        {LoginPath::PanelKey, "7", "senhaDaRede", AttemptResult::Stopped, {"Senha Invalida. restam 9 vezes"}}, // no domain here
+        {LoginPath::Logar, "9", "x", AttemptResult::Stopped, {"Usuário não Encontrado!"}}, // deactivated
+        {LoginPath::Logar, "99", "x", AttemptResult::Stopped, {"Usuário não Encontrado!"}},
+        // A blocked user with the right password is refused on every path.
+        {LoginPath::Enter, "11", "y", AttemptResult::Stopped, {blocked}},
+        {LoginPath::Logar, "11", "y", AttemptResult::Stopped, {blocked + u'#'}},
+        {LoginPath::PanelKey, "11", "y", AttemptResult::Stopped, {blocked}},
     };
     for (const Case& c : cases) {
         prompter.clear();
         LoginRules fresh(*sgbd, prompter, clock);
         bool company = false;
-        EXPECT_EQ(fresh.attempt(c.path, QString::fromUtf8(c.code), QString::fromUtf8(c.password), c.codeHasFocus, clock.now(), domain, &company),
+        EXPECT_EQ(fresh.attempt(c.path, QString::fromUtf8(c.code), QString::fromUtf8(c.password), clock.now(), domain, &company),
                   c.result)
             << c.code << " " << c.password;
         EXPECT_EQ(prompter.texts(), c.shown) << c.code << " " << c.password;
         EXPECT_EQ(company, c.path != LoginPath::Logar);
+        EXPECT_EQ(fresh.wrongCount(), c.shown.filter(QStringLiteral("Senha Invalida")).size()) << c.code << " " << c.password;
     }
     // Out of the window with Enter: the program ends.
     clock.set(QDateTime(QDate(2026, 12, 12), QTime(19, 30)));
     prompter.clear();
-    EXPECT_EQ(rules.attempt(LoginPath::Enter, QStringLiteral("7"), QStringLiteral("Segredo1"), false, clock.now(), domain), AttemptResult::EndProgram);
+    EXPECT_EQ(rules.attempt(LoginPath::Enter, QStringLiteral("7"), QStringLiteral("Segredo1"), clock.now(), domain), AttemptResult::EndProgram);
     EXPECT_EQ(prompter.texts(), (QStringList{"Sua permissão de acesso terminou as 19:00:00. Qualquer dúvida: entre em contato com o TI"}));
 }
 
@@ -191,13 +221,22 @@ TEST_F(LoginRulesTest, SessionRemindersBirthdaysAndTheOneTimeMessage)
     db::Statement::exec(tr, QStringLiteral("INSERT INTO DEPTO (DEPTO, NOME) VALUES (1, 'TI')"));
     db::Statement::exec(tr, QStringLiteral("UPDATE USUARIOS SET INFORME2 = 'S', OBSERVACAO = 'Trocar a senha hoje', BARRAPROG = 'N' WHERE CODIGO = 7"));
     db::Statement::exec(tr, QStringLiteral("UPDATE USUARIOS SET NASCIMENTO = '1990-12-12' WHERE CODIGO IN (7, 8)"));
+    // Ana has an unread message; Rui read his.
+    db::Statement::exec(tr, QStringLiteral("INSERT INTO CARTA (INDICE, DE, PARA, ASSUNTO, LIDA) VALUES (1, 8, 7, 'Inventário', NULL)"));
+    db::Statement::exec(tr, QStringLiteral("INSERT INTO CARTA (INDICE, DE, PARA, ASSUNTO, LIDA) VALUES (2, 7, 8, 'Resposta', 'S')"));
     tr.commitRetaining();
-    EXPECT_FALSE(rules.sessionReminders(7)); // no shortcut bar for this user
+    const auto mailNotice = [this] { prompter.information(QStringLiteral("(caixa de entrada)")); };
+    EXPECT_FALSE(rules.sessionReminders(7, mailNotice)); // no shortcut bar for this user
     EXPECT_EQ(prompter.texts(), (QStringList{"Lembrete! Aniversariantes na data de hoje!\rUsuários do Sistema:\rAna\rDepartamento: TI\rRui\rDepartamento: TI\r",
-                                             "Mensagem ao Usuário\r\rTrocar a senha hoje"}));
+                                             "(caixa de entrada)", "Mensagem ao Usuário\r\rTrocar a senha hoje"}));
     prompter.clear();
     db::Statement::exec(tr, QStringLiteral("UPDATE USUARIOS SET INFORME2 = 'N' WHERE CODIGO = 7"));
-    EXPECT_FALSE(rules.sessionReminders(7));
-    EXPECT_TRUE(prompter.texts().isEmpty()); // the message was shown once
-    EXPECT_TRUE(rules.sessionReminders(8));
+    db::Statement::exec(tr, QStringLiteral("UPDATE CARTA SET LIDA = 'N' WHERE INDICE = 1"));
+    EXPECT_FALSE(rules.sessionReminders(7, mailNotice));
+    EXPECT_EQ(prompter.texts(), QStringList{"(caixa de entrada)"}); // still unread; the one-time message was shown once
+    prompter.clear();
+    EXPECT_TRUE(rules.sessionReminders(8, mailNotice));
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    db::Statement::exec(tr, QStringLiteral("UPDATE CARTA SET LIDA = 'S' WHERE INDICE = 1"));
+    EXPECT_FALSE(rules.hasUnreadMail(7));
 }
