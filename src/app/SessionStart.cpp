@@ -4,6 +4,7 @@
 
 #include <access/ModuleAccess.h>
 #include <access/TPrincipal.h>
+#include <data/Prompter.h>
 #include <data/ErrorHandler.h>
 #include <data/Session.h>
 #include <data/Sgbd.h>
