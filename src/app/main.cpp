@@ -3,6 +3,7 @@
 #include "ExitSequence.h"
 #include "Maker.h"
 #include "ModuleCommands.h"
+#include "ProgramIcon.h"
 #include "ShellWindows.h"
 
 #include <access/DomainCheck.h>
@@ -34,6 +35,7 @@ int main(int argc, char* argv[])
     app::Application application(argc, argv);
     app::Application::setApplicationName(QStringLiteral("Sistema de Controle Bensatonial"));
     app::Application::setApplicationVersion(app::Maker::version());
+    app::setProgramIcon();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // Qt's own dialogs (file, colour, print) in Portuguese too.
     QTranslator qtTexts;
