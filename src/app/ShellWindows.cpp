@@ -154,8 +154,9 @@ void TAboutBox::fillDatabaseGrid()
         m_databases->setItem(r, 0, new QTableWidgetItem(QString::fromUtf8(row.title)));
         const bool present = m_sgbd.has(row.db);
         m_databases->setItem(r, 1, new QTableWidgetItem(present ? m_sgbd.connectionString(row.db) : QString()));
-        const bool active = present && m_sgbd.bancoAtivo(data::definition(row.db).tag);
-        m_databases->setItem(r, 2, new QTableWidgetItem(active ? QStringLiteral("Ativo") : QString()));
+        // The database's own connection, asked now: the shared tags of the connection module
+        // would call a database whose file is gone "Ativo" while another of its tag is attached.
+        m_databases->setItem(r, 2, new QTableWidgetItem(m_sgbd.answers(row.db) ? QStringLiteral("Ativo") : QString()));
         ++r;
     }
 }

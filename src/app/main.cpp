@@ -3,7 +3,11 @@
 #include "ExitSequence.h"
 #include "Maker.h"
 #include "ModuleCommands.h"
+<<<<<<< HEAD
 #include "SessionStart.h"
+=======
+#include "ProgramIcon.h"
+>>>>>>> look
 #include "ShellWindows.h"
 #include "Termination.h"
 
@@ -35,6 +39,7 @@ int main(int argc, char* argv[])
     app::Application application(argc, argv);
     app::Application::setApplicationName(QStringLiteral("Sistema de Controle Bensatonial"));
     app::Application::setApplicationVersion(app::Maker::version());
+    app::setProgramIcon();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // Qt's own dialogs (file, colour, print) in Portuguese too.
     QTranslator qtTexts;

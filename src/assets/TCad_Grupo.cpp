@@ -74,8 +74,7 @@ TCad_Grupo::TCad_Grupo(db::Dataset& grupoP, std::unique_ptr<db::Dataset> subGrup
     subModel->setColumns({{.field = QStringLiteral("GRUPO"), .title = QStringLiteral("Sub-Grupo")},
                           {.field = QStringLiteral("DESCRICAO"), .title = QStringLiteral("Descrição")}});
     m_subGrid->setModel(subModel);
-    m_subGrid->verticalHeader()->hide();
-    m_subGrid->horizontalHeader()->setStretchLastSection(true);
+    ui::applyGridLook(m_subGrid);
     records::followCurrentRow(m_subGrid, subModel, *m_subGrupo);
     records::RecordFormController& ctl = *m_controllerOwner;
     db::Dataset& sub = *m_subGrupo;

@@ -30,8 +30,7 @@ TEscolheUnidade::TEscolheUnidade(db::Dataset& units, int sector, QWidget* parent
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->verticalHeader()->hide();
-    m_list->horizontalHeader()->setStretchLastSection(true);
+    ui::applyGridLook(m_list);
     m_list->setItemDelegate(new ui::GridRowDelegate(data::CompanyColours(), m_list));
     if (m_units.recNo() >= 0)
         m_list->setCurrentIndex(model->index(m_units.recNo(), 0));
@@ -53,6 +52,12 @@ TEscolheUnidade::TEscolheUnidade(db::Dataset& units, int sector, QWidget* parent
     button(QStringLiteral("Impressora"), QStringLiteral("&Impressora")); // printing straight away is not offered
     connect(button(QStringLiteral("Fechar"), QStringLiteral("&Fechar")), &QPushButton::clicked, this, &QDialog::reject);
     root->addLayout(buttons);
+    ui::fitToSizeHint(this);
+}
+
+QSize TEscolheUnidade::sizeHint() const
+{
+    return ui::listDialogSizeHint(this, QDialog::sizeHint(), m_list, 60, 16);
 }
 
 std::optional<int> TEscolheUnidade::unit() const

@@ -24,6 +24,7 @@ public:
     // What "&Tela" shows for the chosen unit and the sector. Without it "&Tela" closes the
     // dialog, accepting the choice.
     void setPreview(std::function<void(int unit, int sector)> preview) { m_preview = std::move(preview); }
+    QSize sizeHint() const override;
 
 private:
     void tela();

@@ -214,6 +214,12 @@ bool TSGBD::bancoAtivo(int tag) const
     return tag >= 1 && tag <= 8 && m_ativo[static_cast<size_t>(tag)];
 }
 
+bool TSGBD::answers(Db db) const
+{
+    const Slot& s = slot(db);
+    return !s.removed && s.connection && s.connection->answers();
+}
+
 void TSGBD::terminate()
 {
     m_terminated = true;

@@ -63,8 +63,11 @@ public:
     // The connection whose database string is this (an error's origin), if attached.
     std::optional<Db> attachedByString(const QString& database) const;
 
-    // vBancoAtivo: set while a connection with that tag is attached.
+    // vBancoAtivo: set while a connection with that tag is attached. Several databases share
+    // a tag, so it cannot tell one database's state: see answers().
     bool bancoAtivo(int tag) const;
+    // This database's own connection is attached and its server answers.
+    bool answers(Db db) const;
 
     bool erroFinal() const { return m_erroFinal; }
     void setErroFinal(bool on) { m_erroFinal = on; }

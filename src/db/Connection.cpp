@@ -204,6 +204,15 @@ bool Connection::isAttached() const
     return m_impl && m_impl->attachment;
 }
 
+bool Connection::answers() const
+{
+    if (!isAttached())
+        return false;
+    fb::Status st;
+    m_impl->attachment->ping(&st);
+    return !st.failed();
+}
+
 void Connection::detach()
 {
     if (!isAttached())

@@ -39,6 +39,8 @@ public:
     ~Connection();
 
     bool isAttached() const;
+    // Attached and the server (or the embedded engine) still answers; never throws.
+    bool answers() const;
     void detach();
     // Drops the database file (used by tools and tests).
     void dropDatabase();

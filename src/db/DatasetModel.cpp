@@ -86,7 +86,7 @@ QString DatasetModel::display(const Column& c, const QVariant& v, int decimals, 
         return formatNumber(v.toDouble(), decimals >= 0 ? decimals : c.scale, thousands);
     case FieldType::Float:
     case FieldType::Double:
-        return formatNumber(v.toDouble(), decimals >= 0 ? decimals : 2, thousands);
+        return formatFloat(v.toDouble(), c.scale, decimals, thousands);
     case FieldType::Date:
         return formatDate(v.toDate());
     case FieldType::Time:

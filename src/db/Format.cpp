@@ -50,6 +50,13 @@ QString formatNumber(double value, int decimals, bool thousands)
     return formatUnits(Numeric::fromDouble(value, decimals).units, decimals, decimals, thousands);
 }
 
+QString formatFloat(double value, int scale, int decimals, bool thousands)
+{
+    if (decimals < 0)
+        decimals = scale > 0 ? scale : (std::isfinite(value) && value == std::trunc(value)) ? 0 : 2;
+    return formatNumber(value, decimals, thousands);
+}
+
 QString formatDate(const QDate& d)
 {
     if (!d.isValid())

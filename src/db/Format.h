@@ -14,6 +14,11 @@ namespace db {
 QString formatNumber(double value, int decimals, bool thousands = true);
 // An exact decimal given as units * 10^-scale.
 QString formatUnits(qint64 units, int scale, int decimals, bool thousands = true);
+// A floating-point column's value. Stated decimals win; a column declared with a scale
+// (dialect 1 keeps NUMERIC(15,2) as a double) shows that scale; a plain DOUBLE PRECISION
+// often holds a whole code (an asset's number), so a whole value shows as an integer and
+// any other value with two decimals.
+QString formatFloat(double value, int scale, int decimals, bool thousands = true);
 QString formatDate(const QDate& d);          // dd/mm/yyyy
 QString formatTime(const QTime& t);          // hh:mm:ss
 QString formatDateTime(const QDateTime& dt); // dd/mm/yyyy, with " hh:mm:ss" unless midnight

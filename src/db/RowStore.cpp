@@ -106,8 +106,8 @@ QString RowStore::text(size_t row, int col, int decimals, bool thousands) const
         const int scale = m_scale[static_cast<size_t>(col)];
         return formatUnits(load<qint64>(p), scale, decimals >= 0 ? decimals : scale, thousands);
     }
-    case FieldType::Float: return formatNumber(load<float>(p), decimals >= 0 ? decimals : 2, thousands);
-    case FieldType::Double: return formatNumber(load<double>(p), decimals >= 0 ? decimals : 2, thousands);
+    case FieldType::Float: return formatFloat(load<float>(p), m_scale[static_cast<size_t>(col)], decimals, thousands);
+    case FieldType::Double: return formatFloat(load<double>(p), m_scale[static_cast<size_t>(col)], decimals, thousands);
     case FieldType::Date: return formatDate(fromIscDate(load<qint32>(p)));
     case FieldType::Time: return formatTime(fromIscTime(load<quint32>(p)));
     case FieldType::Timestamp: {

@@ -26,8 +26,6 @@ TConsulta::TConsulta(data::TSGBD& sgbd, QWidget* parent) : QDialog(parent), m_co
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->setWordWrap(false);
     data::CompanyColours look;
     look.gridRow = 0xDFE0E6; // the window's own light grey for odd rows
     m_grid->setItemDelegate(new ui::GridRowDelegate(look, m_grid));
@@ -67,7 +65,11 @@ TConsulta::TConsulta(data::TSGBD& sgbd, QWidget* parent) : QDialog(parent), m_co
     m_timer.setInterval(ConsultaController::kTickMs);
     connect(&m_timer, &QTimer::timeout, &m_controller, &ConsultaController::tick);
     m_busca->installEventFilter(this);
-    resize(560, 420);
+}
+
+QSize TConsulta::sizeHint() const
+{
+    return ui::listDialogSizeHint(this, QDialog::sizeHint(), m_grid, 80, 24);
 }
 
 void TConsulta::rebuildColumns()
@@ -80,9 +82,9 @@ void TConsulta::rebuildColumns()
         columns.append({.field = c.field, .title = c.title});
     m_model->setColumns(columns);
     m_grid->setModel(m_model);
+    ui::GridFitter* fitter = ui::applyGridLook(m_grid);
     for (int i = 0; i < static_cast<int>(mode->columns.size()); ++i)
-        if (mode->columns[static_cast<size_t>(i)].width > 0)
-            m_grid->setColumnWidth(i, mode->columns[static_cast<size_t>(i)].width);
+        fitter->setMinimumWidth(i, mode->columns[static_cast<size_t>(i)].width);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (current.isValid() && current.row() != m_controller.list()->recNo())
             m_controller.list()->setRecNo(current.row());
@@ -101,6 +103,10 @@ void TConsulta::prepare()
     m_busca->clear();
     m_busca->setFocus();
     m_controller.show();
+    // The first page of rows, as the list would read on showing, so the size fits them.
+    if (m_model->canFetchMore({}))
+        m_model->fetchMore({});
+    ui::fitToSizeHint(this);
     m_timer.start();
 }
 

@@ -37,6 +37,7 @@ public:
     // Opens the list for the current mode without the modal loop (tests and callers that
     // embed the window).
     void prepare();
+    QSize sizeHint() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

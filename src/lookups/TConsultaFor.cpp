@@ -208,7 +208,6 @@ TConsultaFor::TConsultaFor(data::TSGBD& sgbd, QWidget* parent) : QDialog(parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
     m_grid->setItemDelegate(new ui::GridRowDelegate(data::CompanyColours(), m_grid));
     m_model = new PartyModel(&m_controller.list(), this);
     m_model->setColumns({{.field = QStringLiteral("FORNECEDOR"), .title = QStringLiteral("Codigo")},
@@ -219,6 +218,7 @@ TConsultaFor::TConsultaFor(data::TSGBD& sgbd, QWidget* parent) : QDialog(parent)
                          {.field = QStringLiteral("CIDADE"), .title = QStringLiteral("Cidade")},
                          {.field = QStringLiteral("UF"), .title = QStringLiteral("UF")}});
     m_grid->setModel(m_model);
+    ui::applyGridLook(m_grid);
     root->addWidget(m_grid, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -253,7 +253,11 @@ TConsultaFor::TConsultaFor(data::TSGBD& sgbd, QWidget* parent) : QDialog(parent)
     m_timer.setInterval(ConsultaForController::kTickMs);
     connect(&m_timer, &QTimer::timeout, &m_controller, &ConsultaForController::tick);
     m_busca->installEventFilter(this);
-    resize(760, 440);
+}
+
+QSize TConsultaFor::sizeHint() const
+{
+    return ui::listDialogSizeHint(this, QDialog::sizeHint(), m_grid, 110, 26);
 }
 
 void TConsultaFor::setFiltro(int index)
@@ -282,6 +286,10 @@ void TConsultaFor::prepare(bool upperCase)
     }
     m_controller.setOnlyActive(m_ativos->isChecked());
     m_controller.show(forced);
+    // The first page of rows, as the list would read on showing, so the size fits them.
+    if (m_model->canFetchMore({}))
+        m_model->fetchMore({});
+    ui::fitToSizeHint(this);
     m_timer.start();
     m_busca->setFocus();
 }

@@ -78,6 +78,7 @@ public:
     ConsultaForController& controller() { return m_controller; }
     // Sets the window up as showing does, without the modal loop.
     void prepare(bool upperCase);
+    QSize sizeHint() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

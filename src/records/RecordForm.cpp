@@ -94,13 +94,7 @@ RecordForm::RecordForm(RecordFormController& controller, const QString& caption,
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->setWordWrap(false);
-    // Columns as wide as what they show (titles included), within reason.
-    m_grid->horizontalHeader()->setMaximumSectionSize(320);
-    connect(m_grid->model(), &QAbstractItemModel::modelReset, m_grid, [this] { m_grid->resizeColumnsToContents(); });
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    ui::applyGridLook(m_grid);
     m_grid->setItemDelegate(new ui::PickListDelegate(companyColours(), m_grid));
     // A title click reads the rows again in that column's order; a second click reverses it.
     m_grid->horizontalHeader()->setSectionsClickable(true);

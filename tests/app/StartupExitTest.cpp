@@ -1,6 +1,7 @@
 #include "support/SuiteFixture.h"
 
 #include <app/ExitSequence.h>
+#include <app/ProgramIcon.h>
 #include <app/SessionStart.h>
 #include <app/Termination.h>
 #include <app/ShellWindows.h>
@@ -15,6 +16,7 @@
 #include <db/DbError.h>
 #include <db/Statement.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -275,6 +277,51 @@ TEST_F(StartupExitTest, TheProgramEndsCleanlyOnSIGTERMAtTheLogin)
     ASSERT_TRUE(finished) << "still running after SIGTERM";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
+TEST_F(StartupExitTest, AboutBoxCallsActiveOnlyTheDatabasesThatAnswer)
+{
+    if (t.serverMode())
+        GTEST_SKIP() << "the support database is always a local file";
+    // The support database shares the accounting database's tag, so the tag's flag is set
+    // while the accounting database was never attached; the asset database was detached.
+    data::TSGBD::Options o;
+    o.exeDir = exeDir.path();
+    o.dataDir = suite.dir;
+    o.prompter = &prompter;
+    sgbd = std::make_unique<data::TSGBD>(o);
+    sgbd->DataModuleCreate();
+    sgbd->connection(Db::Fatura);
+    sgbd->connection(Db::Almoxa);
+    sgbd->connection(Db::Bensat);
+    sgbd->disconnect(Db::Bensat);
+    sgbd->connection(Db::Suporte);
+    ASSERT_TRUE(sgbd->bancoAtivo(definition(Db::Contabil).tag));
+
+    app::TAboutBox about(*sgbd);
+    about.fillDatabaseGrid();
+    QTableWidget* grid = about.databaseGrid();
+    const struct {
+        int row;
+        const char* title;
+        const char* state;
+    } rows[] = {{0, "Faturamento", "Ativo"}, {1, "Almoxarifado", "Ativo"}, {2, "Bensatônio", ""}, {6, "Contábil", ""}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(grid->item(r.row, 0)->text(), QString::fromUtf8(r.title));
+        EXPECT_EQ(grid->item(r.row, 2)->text(), QString::fromUtf8(r.state)) << r.title;
+    }
+    EXPECT_EQ(grid->item(6, 1)->text(), sgbd->connectionString(Db::Contabil)); // configured, just not attached
+}
+
+TEST(ProgramIcon, EveryWindowCarriesTheProgramsOwnIcon)
+{
+    app::setProgramIcon();
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
+    const QImage small = icon.pixmap(QSize(32, 32)).toImage();
+    EXPECT_EQ(small.size(), QSize(32, 32));
+    EXPECT_EQ(small.pixelColor(0, 0).alpha(), 0); // rounded corners
+    QWidget window;
+    EXPECT_EQ(window.windowIcon().cacheKey(), icon.cacheKey());
 }
 
 TEST(ProcessValues, FormatsAndModuleParameterDefaults)

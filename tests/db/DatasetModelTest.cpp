@@ -84,3 +84,37 @@ TEST(DatasetModel, TitleClickReadsTheRowsAgainInThatOrderKeepingTheCurrentRow)
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("c"));
     EXPECT_EQ(ds.field(QStringLiteral("ID")).asInt(), 3);
 }
+
+TEST(DatasetModel, WholeCodesKeptAsFloatsShowAsIntegersAndAmountsKeepTheirDecimals)
+{
+    // The asset database is dialect 1: its codes are DOUBLE PRECISION, and a NUMERIC with
+    // more than nine digits is kept as a double that still carries its scale.
+    TestDb t;
+    Connection c = t.create(QStringLiteral("codes"), 1);
+    testsupport::execScript(c, QStringLiteral("CREATE TABLE BEM (PRODUTO DOUBLE PRECISION NOT NULL, GRUPO INTEGER,"
+                                              " NUMERO NUMERIC(15,0), VALOR NUMERIC(15,2), TAXA NUMERIC(15,4),"
+                                              " PESO DOUBLE PRECISION, CUSTO DOUBLE PRECISION)"));
+    Transaction tr(c);
+    Statement ins(tr, QStringLiteral("INSERT INTO BEM VALUES (5, 7, 1234567, 1500, 0.125, 0.5, 1500)"));
+    ins.execute();
+
+    Dataset ds(tr);
+    ds.setSelectSql(QStringLiteral("select * from BEM"));
+    DatasetModel model(&ds);
+    model.setColumns({{.field = QStringLiteral("PRODUTO")}, {.field = QStringLiteral("GRUPO")}, {.field = QStringLiteral("NUMERO")},
+                      {.field = QStringLiteral("VALOR")}, {.field = QStringLiteral("TAXA")}, {.field = QStringLiteral("PESO")},
+                      {.field = QStringLiteral("CUSTO"), .decimals = 2}});
+    ds.open();
+    const struct {
+        int column;
+        const char* shown;
+    } cases[] = {{0, "5"}, {1, "7"}, {2, "1.234.567"}, {3, "1.500,00"}, {4, "0,1250"}, {5, "0,50"}, {6, "1.500,00"}};
+    for (const auto& k : cases) {
+        EXPECT_EQ(model.data(model.index(0, k.column)).toString(), QString::fromUtf8(k.shown)) << k.column;
+        // The row being edited is formatted from its buffer, the same way.
+        EXPECT_EQ(model.display(ds.column(model.dataset()->fieldIndex(model.columnSpec(k.column).field)),
+                                model.data(model.index(0, k.column), Qt::EditRole), model.columnSpec(k.column).decimals),
+                  QString::fromUtf8(k.shown))
+            << k.column;
+    }
+}
