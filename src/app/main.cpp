@@ -3,11 +3,8 @@
 #include "ExitSequence.h"
 #include "Maker.h"
 #include "ModuleCommands.h"
-<<<<<<< HEAD
-#include "SessionStart.h"
-=======
 #include "ProgramIcon.h"
->>>>>>> look
+#include "SessionStart.h"
 #include "ShellWindows.h"
 #include "Termination.h"
 
