@@ -277,6 +277,8 @@ TEST_F(StartupExitTest, TheProgramEndsCleanlyOnSIGTERMAtTheLogin)
     ASSERT_TRUE(finished) << "still running after SIGTERM";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
+}
+
 TEST_F(StartupExitTest, AboutBoxCallsActiveOnlyTheDatabasesThatAnswer)
 {
     if (t.serverMode())
