@@ -37,6 +37,8 @@ signals:
     void shortcutBarHidden();
 
 protected:
+    // Centred on the screen, whatever the main window behind it does.
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -88,6 +89,8 @@ protected:
 TEST_F(TSenhaTest, TheAdministratorLogsInWithLogarAndAWrongPasswordIsCounted)
 {
     open();
+    // Centred on the screen, whatever the window behind it.
+    EXPECT_LE((login->frameGeometry().center() - login->screen()->availableGeometry().center()).manhattanLength(), 2);
     ASSERT_EQ(focused(), u"w_Codigo");
     type(QStringLiteral("1"));
     press(Qt::Key_Return);

@@ -102,16 +102,26 @@ TEST_F(StartupExitTest, AfterAFatalErrorTheWindowClosesWithoutQuestionOrWrites)
     EXPECT_TRUE(principal.close());
 }
 
-TEST_F(StartupExitTest, SchemaStatementsAfterLoginAreQuietAndRunOnce)
+TEST_F(StartupExitTest, SchemaStatementsAfterLoginAddWhatAnOlderDatabaseLacksQuietly)
 {
-    for (int run = 0; run < 2; ++run)
+    // An older asset database, without the columns the statements add.
+    db::Transaction& tr = sgbd->transaction(Db::Bensat);
+    for (const char* sql : {"DROP INDEX IX_BENSATONIO_PLACA3", "ALTER TABLE BENSATONIO DROP PLACA3", "ALTER TABLE TRANSFERENCIA DROP RESPONSAVEL", "ALTER TABLE TRANSFERENCIA DROP UNIDADE"})
+        db::Statement(tr, QString::fromLatin1(sql), db::ParamStyle::Raw).execute();
+    tr.commitRetaining();
+    const auto columns = [&] {
+        db::Statement st(tr, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE (RDB$RELATION_NAME = 'BENSATONIO' AND RDB$FIELD_NAME = 'PLACA3')"
+                                            " OR (RDB$RELATION_NAME = 'TRANSFERENCIA' AND RDB$FIELD_NAME IN ('RESPONSAVEL', 'UNIDADE'))"));
+        st.open();
+        return st.fetch() ? st.asInt64(0) : -1;
+    };
+    ASSERT_EQ(columns(), 0);
+    app::updateAssetSchema(*sgbd, false);
+    EXPECT_EQ(columns(), 2); // the tag column only with UPDATE on the command line
+    for (int run = 0; run < 2; ++run) // a second run finds them there and says nothing
         app::updateAssetSchema(*sgbd, true);
+    EXPECT_EQ(columns(), 3);
     EXPECT_TRUE(prompter.shown().empty());
-    db::Statement st(sgbd->transaction(Db::Bensat),
-                     QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'BENSATONIO' AND RDB$FIELD_NAME = 'PLACA3'"));
-    st.open();
-    ASSERT_TRUE(st.fetch());
-    EXPECT_EQ(st.asInt64(0), 1);
 }
 
 TEST_F(StartupExitTest, AboutBoxListsTheDatabasesAndTheirState)

@@ -66,9 +66,12 @@ TEST_F(ConsultaTest, TheListFollowsTheTypingAfterElevenTicksOrTheNextAfterEnter)
     ticks(1); // Enter: the next tick searches; the quote is just a character
     EXPECT_TRUE(consulta.list()->isActive());
 
+    const QStringList afterQuote = names();
+    ASSERT_NE(afterQuote, all);
     consulta.textChanged(QString());
-    ticks(20); // an empty box searches nothing
+    ticks(20); // an empty box searches nothing: the list stays as the last search left it
     EXPECT_TRUE(consulta.list()->isActive());
+    EXPECT_EQ(names(), afterQuote);
 }
 
 TEST_F(ConsultaTest, ModesWithoutASearchLineKeepTheirListAndTitleClicksSort)
