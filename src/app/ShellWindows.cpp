@@ -2,7 +2,10 @@
 
 #include "Maker.h"
 
+#include <access/TPrincipal.h>
 #include <data/Sgbd.h>
+#include <data/TDados.h>
+#include <records/RecordForm.h>
 #include <db/Statement.h>
 
 #include <QDesktopServices>
@@ -91,16 +94,8 @@ TAboutBox::TAboutBox(data::TSGBD& sgbd, QWidget* parent)
     auto* site = label(QStringLiteral("<a href=\"s\">%1</a>").arg(Maker::website()), about, QStringLiteral("Website"));
     connect(site, &QLabel::linkActivated, this, [] { QDesktopServices::openUrl(QUrl(Maker::website())); });
     aboutLayout->addWidget(site);
-    QString companyLine;
-    try {
-        db::Statement st(sgbd.transaction(data::Db::Fatura), QStringLiteral("SELECT CNPJ, RAZAOSOCIAL FROM EMPRESAS WHERE CODIGO = 1"));
-        st.open();
-        if (st.fetch())
-            companyLine = st.asString(0) + QStringLiteral(" - ") + st.asString(1);
-    } catch (const std::exception&) {
-        // Without the main database the box still tells what it can.
-    }
-    aboutLayout->addWidget(label(companyLine, about, QStringLiteral("Empresa")));
+    m_company = label(QString(), about, QStringLiteral("Empresa"));
+    aboutLayout->addWidget(m_company);
     aboutLayout->addStretch();
     tabs->addTab(about, QStringLiteral("Sobre..."));
 
@@ -167,6 +162,8 @@ void TAboutBox::showEvent(QShowEvent* e)
     setMaximumHeight(QWIDGETSIZE_MAX);
     resize(548, 491);
     fillDatabaseGrid();
+    // The company in use now: a switch after login shows here too.
+    m_company->setText(m_companyLine ? m_companyLine() : QString());
     centre(this);
     QDialog::showEvent(e);
 }
@@ -193,6 +190,24 @@ TInicio::TInicio(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint | Qt
     layout->addWidget(label(QStringLiteral("15 min"), this, QStringLiteral("Minuto")));
     layout->addWidget(label(QStringLiteral("Termine todo o seu trabalho e feche o programa"), this));
     TempodeVida.setInterval(60000);
+}
+
+QString companyLine(data::TDados& dados)
+{
+    const QString cnpj = dados.companyValue(QStringLiteral("CNPJ"));
+    const QString name = dados.companyValue(QStringLiteral("RAZAOSOCIAL"));
+    return cnpj.isEmpty() && name.isEmpty() ? QString() : cnpj + QStringLiteral(" - ") + name;
+}
+
+void followCompany(acesso::TPrincipal& principal, data::TDados& dados)
+{
+    const auto show = [&principal, &dados] {
+        principal.setCompanyShortName(dados.companyValue(QStringLiteral("APELIDO")));
+        records::RecordForm::setCompanyColours(dados.colours());
+    };
+    dados.setCompanyShown(show);
+    if (dados.Empresas().isActive())
+        show();
 }
 
 } // namespace app

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <QTimer>
 #include <QWidget>
 
+class QLabel;
 class QTableWidget;
 
+namespace acesso {
+class TPrincipal;
+}
 namespace data {
+class TDados;
 class TSGBD;
 }
 
@@ -27,6 +33,8 @@ public:
     // Fills the database grid from the connections (also done when shown).
     void fillDatabaseGrid();
     QTableWidget* databaseGrid() const { return m_databases; }
+    // The company line ("CNPJ - razão social" of the company in use), asked whenever shown.
+    void setCompanyLine(std::function<QString()> line) { m_companyLine = std::move(line); }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -35,6 +43,8 @@ protected:
 private:
     void shrinkAndClose();
 
+    std::function<QString()> m_companyLine;
+    QLabel* m_company = nullptr;
     data::TSGBD& m_sgbd;
     QTableWidget* m_databases;
     QTimer m_shrink;
@@ -47,5 +57,12 @@ public:
     explicit TInicio(QWidget* parent = nullptr);
     QTimer TempodeVida;
 };
+
+// "CNPJ - razão social" of the company in use; empty when there is none.
+QString companyLine(data::TDados& dados);
+
+// Shows the company in use in the main window's caption and top label and in the record
+// grids' colours, now and after every switch. Both must live until the end of the run.
+void followCompany(acesso::TPrincipal& principal, data::TDados& dados);
 
 } // namespace app

@@ -73,25 +73,22 @@ int main(int argc, char* argv[])
     app::Application::processEvents();
 
     data::Session session;
+    data::TDados dados(sgbd, prompter, session);
     app::ExitSequence exit(sgbd, prompter, data::Clock::current());
     principal.setCloseHandler([&] { return exit.closeRequested(session, principal.shortcutBarShown()); });
     std::unique_ptr<app::TAboutBox> about;
     principal.setAboutHandler([&] {
-        if (!about)
+        if (!about) {
             about = std::make_unique<app::TAboutBox>(sgbd, &principal);
+            about->setCompanyLine([&dados] { return app::companyLine(dados); });
+        }
         about->exec();
     });
 
-    data::TDados dados(sgbd, prompter, session);
     try {
         data::loadModuleParameters(sgbd, values);
-        db::Statement st(sgbd.transaction(data::Db::Fatura), QStringLiteral("SELECT APELIDO FROM EMPRESAS WHERE CODIGO = 1"));
-        st.open();
-        if (st.fetch())
-            principal.setCompanyShortName(st.asString(0));
-        st.close();
-        dados.loadColours();
-        records::RecordForm::setCompanyColours(dados.colours());
+        app::followCompany(principal, dados);
+        dados.MudaEmpresa(1);
     } catch (const std::exception& e) {
         errors.ControleDeErroException(e);
         if (sgbd.terminated())

@@ -133,6 +133,19 @@ db::Dataset& TDados::Empresas()
 
 void TDados::MudaEmpresa(int code)
 {
+    // Opening an unknown company switches to the first from inside the open: only the
+    // outermost switch tells who shows the company.
+    const bool outermost = !m_switchingCompany;
+    m_switchingCompany = true;
+    struct Done {
+        bool& flag;
+        bool outermost;
+        ~Done()
+        {
+            if (outermost)
+                flag = false;
+        }
+    } done{m_switchingCompany, outermost};
     db::Dataset& ds = Empresas();
     if (code > 0) {
         ds.close();
@@ -144,6 +157,19 @@ void TDados::MudaEmpresa(int code)
         ds.setParam(QStringLiteral("codigo"), 1);
         ds.open();
     }
+    if (!outermost)
+        return;
+    loadColours();
+    if (m_companyShown)
+        m_companyShown();
+}
+
+QString TDados::companyValue(const QString& column)
+{
+    db::Dataset& ds = Empresas();
+    if (!ds.isActive() || ds.isEmpty() || ds.fieldIndex(column) < 0)
+        return {};
+    return ds.field(column).asString().trimmed();
 }
 
 db::Dataset& TDados::Acesso()
@@ -335,19 +361,11 @@ QString TDados::ConfigUsuario(const QString& parameter, const QString& section)
 void TDados::loadColours()
 {
     m_colours = CompanyColours();
-    try {
-        db::Statement st(m_sgbd.transaction(Db::Fatura),
-                         QStringLiteral("SELECT CORDBGRIDTIT, CORDBGRID, CORTITULO, CORSELECAO FROM EMPRESAS WHERE CODIGO = 1"));
-        st.open();
-        if (!st.fetch())
-            return;
-        quint32* targets[] = {&m_colours.gridTitle, &m_colours.gridRow, &m_colours.title, &m_colours.selection};
-        for (int i = 0; i < 4; ++i)
-            if (const auto c = parseColour(st.asString(i)))
-                *targets[i] = *c;
-    } catch (const std::exception&) {
-        // Colours are a nicety: any failure leaves the defaults.
-    }
+    const QString columns[] = {QStringLiteral("CORDBGRIDTIT"), QStringLiteral("CORDBGRID"), QStringLiteral("CORTITULO"), QStringLiteral("CORSELECAO")};
+    quint32* targets[] = {&m_colours.gridTitle, &m_colours.gridRow, &m_colours.title, &m_colours.selection};
+    for (int i = 0; i < 4; ++i)
+        if (const auto c = parseColour(companyValue(columns[i])))
+            *targets[i] = *c;
 }
 
 } // namespace data

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace data {
@@ -65,17 +66,22 @@ public:
     db::Dataset& LogEntrada();
     db::Dataset& ServidorEmail();
 
-    // Reopens the company record with that code, falling back to company 1.
+    // Reopens the company record with that code, falling back to company 1, reads its
+    // colours and tells whoever shows the company (setCompanyShown).
     void MudaEmpresa(int code);
+    // Who shows the company (the main window's label, the grids' colours): called after
+    // every switch. The callee must outlive this module or be replaced first.
+    void setCompanyShown(std::function<void()> shown) { m_companyShown = std::move(shown); }
+    // A column of the current company record; empty when there is none.
+    QString companyValue(const QString& column);
     // A module parameter by name, ignoring case; false (value untouched) when absent.
     bool ParametroModulo(const QString& name, QString& value) const;
     // A per-user setting of this system; else user.ini's section (main when empty);
     // with the section "NADA" nothing outside the table.
     QString ConfigUsuario(const QString& parameter, const QString& section);
 
-    // Read at creation from the company record.
+    // The current company's colours (defaults where it has none), read at every switch.
     const CompanyColours& colours() const { return m_colours; }
-    void loadColours();
 
 private:
     db::Dataset& make(std::unique_ptr<db::Dataset>& slot, const char* name, Db db, const QString& select);
@@ -84,7 +90,11 @@ private:
     Prompter& m_prompter;
     const Session& m_session;
     SqlHelpers m_sql;
+    void loadColours();
+
     CompanyColours m_colours;
+    std::function<void()> m_companyShown;
+    bool m_switchingCompany = false;
     std::unique_ptr<db::Dataset> m_vendedor, m_empresas, m_acesso, m_programa, m_usuarios, m_depto, m_setor, m_grupoP,
         m_subGrupo, m_filial, m_ufir, m_produtos, m_manutencao, m_grupoGenerico, m_recipiente, m_setor2, m_filial2, m_fornec,
         m_logEntrada, m_servidorEmail;

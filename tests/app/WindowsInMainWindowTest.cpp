@@ -7,9 +7,12 @@
 #include <assets/TCad_Computer.h>
 #include <assets/TCad_Grupo1.h>
 #include <assets/TCad_Impressor.h>
+#include <app/ShellWindows.h>
 #include <db/Statement.h>
 
 #include <QComboBox>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -193,4 +196,43 @@ TEST_F(WindowsInMainWindowTest, TabLeavesTheDescriptionAndFieldInformationNamesW
     EXPECT_TRUE(prompter.texts().first().endsWith(QStringLiteral("\r\rO VALOR DO CAMPO ACIMA VEM DO CAMPO GRUPO\rQUE ESTA NA TABELA ")
                                                   + dados.GrupoP().objectName().toUpper()))
         << prompter.texts().first().toStdString();
+}
+
+TEST_F(WindowsInMainWindowTest, ACompanySwitchShowsInTheTopLabelTheGridColoursAndTheAboutBox)
+{
+    db::Statement::exec(sgbd->transaction(data::Db::Fatura),
+                        QStringLiteral("INSERT INTO EMPRESAS (CODIGO, RAZAOSOCIAL, APELIDO, CNPJ, CORDBGRID) "
+                                       "VALUES (2, 'Hospital Norte Ltda', 'Norte', '11.222.333/0001-81', '$00E0FFE0')"));
+    sgbd->transaction(data::Db::Fatura).commitRetaining();
+    app::followCompany(principal, dados);
+    app::TAboutBox about(*sgbd, &principal);
+    about.setCompanyLine([this] { return app::companyLine(dados); });
+    auto* top = child<QLabel>(&principal, "LabelTopo");
+
+    dados.MudaEmpresa(1);
+    const QString first = dados.companyValue(QStringLiteral("APELIDO"));
+    EXPECT_EQ(top->text(), QStringLiteral("Sistema de Bensatônio ") + first);
+
+    dados.MudaEmpresa(2);
+    EXPECT_EQ(top->text(), QStringLiteral("Sistema de Bensatônio Norte"));
+    EXPECT_TRUE(principal.windowTitle().endsWith(QStringLiteral("Norte")));
+    about.show();
+    EXPECT_EQ(child<QLabel>(&about, "Empresa")->text(), QStringLiteral("11.222.333/0001-81 - Hospital Norte Ltda"));
+    about.close();
+
+    // A record window opened now paints its grid in the company's colours.
+    command(QStringLiteral("&Setores"));
+    QWidget* sectors = principal.mdiArea()->activeSubWindow()->widget();
+    auto* grid = sectors->findChild<QTableView*>();
+    ASSERT_NE(grid, nullptr);
+    const QModelIndex cell = grid->model()->index(0, 1);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 80, 20);
+    QImage painted(80, 20, QImage::Format_RGB32);
+    painted.fill(Qt::black);
+    {
+        QPainter p(&painted);
+        grid->itemDelegate()->paint(&p, option, cell);
+    }
+    EXPECT_EQ(painted.pixelColor(2, 2), QColor(0xE0, 0xFF, 0xE0)) << painted.pixelColor(2, 2).name().toStdString();
 }

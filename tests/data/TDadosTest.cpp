@@ -81,17 +81,24 @@ TEST_F(TDadosTest, SharedDatasetsOpenAndTheirInsertsTakeTheServersKey)
     EXPECT_FALSE(dados.UFIR().insertSql().contains(QStringLiteral("returning")));
 }
 
-TEST_F(TDadosTest, CompanyFallsBackToTheFirstAndColoursAreRead)
+TEST_F(TDadosTest, ASwitchShowsTheCompanyWithItsColoursAndAnUnknownOneFallsBackToTheFirst)
 {
+    db::Statement::exec(sgbd->transaction(Db::Fatura),
+                        QStringLiteral("UPDATE EMPRESAS SET CORDBGRID = '$00C0FFC0', CORSELECAO = 'nao e cor', CORTITULO = NULL WHERE CODIGO = 1"));
+    db::Statement::exec(sgbd->transaction(Db::Fatura),
+                        QStringLiteral("INSERT INTO EMPRESAS (CODIGO, RAZAOSOCIAL, APELIDO, CORDBGRID) VALUES (2, 'Filial Norte Ltda', 'Norte', '$00FFE0E0')"));
+    QStringList shown;
+    dados.setCompanyShown([&] { shown << dados.companyValue(QStringLiteral("APELIDO")); });
+
+    dados.MudaEmpresa(2);
+    EXPECT_EQ(dados.colours().gridRow, 0xE0E0FFu); // stored blue, green, red
     dados.MudaEmpresa(99);
     ASSERT_FALSE(dados.Empresas().isEmpty());
     EXPECT_EQ(dados.Empresas().field(QStringLiteral("CODIGO")).asInt(), 1);
-    db::Statement::exec(sgbd->transaction(Db::Fatura),
-                        QStringLiteral("UPDATE EMPRESAS SET CORDBGRID = '$00C0FFC0', CORSELECAO = 'nao e cor', CORTITULO = NULL WHERE CODIGO = 1"));
-    dados.loadColours();
     EXPECT_EQ(dados.colours().gridRow, 0xC0FFC0u);
     EXPECT_EQ(dados.colours().selection, CompanyColours().selection); // unreadable: the default
     EXPECT_EQ(dados.colours().title, CompanyColours().title);         // empty: the default
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Norte"), dados.companyValue(QStringLiteral("APELIDO"))}));
 }
 
 TEST_F(TDadosTest, UserSettingsComeFromTheTableThenUserIni)
