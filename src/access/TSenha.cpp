@@ -179,6 +179,9 @@ void TSenha::tryLogin(LoginPath path)
         m_password->setFocus();
         break;
     case AttemptResult::Stopped:
+        // The attempt has said the code is unknown: leaving its field does not say it again.
+        if (!who && !m_password->text().trimmed().isEmpty())
+            m_codeChecked = true;
         if (path != LoginPath::PanelKey && m_rules.wrongCount() > wrongBefore)
             m_password->clear();
         m_password->setFocus();

@@ -105,6 +105,8 @@ bool MessageBoxPrompter::input(const QString& caption, const QString& label, QSt
     QDialog dialog(m_parent ? m_parent : QApplication::activeWindow());
     dialog.setWindowTitle(caption);
     auto* layout = new QVBoxLayout(&dialog);
+    // Never smaller than what it holds, whatever the window manager's first size.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addWidget(new QLabel(label, &dialog));
     auto* edit = new QLineEdit(value, &dialog);
     edit->setObjectName(QStringLiteral("EditChave"));

@@ -146,6 +146,18 @@ TEST_F(TSenhaTest, EnterInTheCodeFieldChecksTheCodeOnce)
     press(Qt::Key_Backspace);
     press(Qt::Key_Return);
     EXPECT_EQ(prompter.texts(), (QStringList{notFound, notFound}));
+
+    // A password typed first, then an unknown code and "Logar" clicked: said once.
+    prompter.clear();
+    open();
+    child<QLineEdit>("Password")->setFocus();
+    type(QStringLiteral("qualquer"));
+    child<QLineEdit>("w_Codigo")->setFocus();
+    type(QStringLiteral("999"));
+    click("PanelLogar");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(prompter.texts(), QStringList{notFound});
+    EXPECT_EQ(login->result(), 0);
 }
 
 TEST_F(TSenhaTest, NothingTypedIsNeverAWrongPassword)
