@@ -236,3 +236,29 @@ TEST_F(WindowsInMainWindowTest, ACompanySwitchShowsInTheTopLabelTheGridColoursAn
     }
     EXPECT_EQ(painted.pixelColor(2, 2), QColor(0xE0, 0xFF, 0xE0)) << painted.pixelColor(2, 2).name().toStdString();
 }
+
+namespace {
+
+// A clerk of the demo hospital: she may see the assets (and the agenda), nothing else.
+class ClerkMainWindowTest : public testsupport::MainWindowFixture {
+protected:
+    ClerkMainWindowTest() : MainWindowFixture(5, QStringLiteral("Juliana")) {}
+};
+
+} // namespace
+
+TEST_F(ClerkMainWindowTest, AUserWithoutTheRightFindsMapearMenuAndTheOtherCommandsDisabled)
+{
+    EXPECT_FALSE(principal.findChild<QAction*>(QStringLiteral("MapearMenu"))->isEnabled());
+    EXPECT_FALSE(principal.command(QStringLiteral("&Setores"))->isEnabled());
+    EXPECT_FALSE(principal.command(QStringLiteral("&Grupo Bensatonial"))->isEnabled());
+    EXPECT_TRUE(principal.command(QStringLiteral("&Sobre..."))->isEnabled());
+    EXPECT_FALSE(principal.command(QStringLiteral("&Computadores"))->isEnabled());
+    command(QStringLiteral("&Bensatonio"));
+    auto* asset = front<assets::TCad_Bensat>();
+    ASSERT_NE(asset, nullptr);
+    auto* incluir = asset->findChild<QPushButton*>(QStringLiteral("Incluir"));
+    ASSERT_NE(incluir, nullptr);
+    EXPECT_FALSE(incluir->isEnabled()); // her right: print only
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+}
