@@ -17,6 +17,14 @@
 
 namespace acesso {
 
+namespace {
+
+// The entries of the menu that the main window runs itself (positions in the menu table below).
+constexpr MenuPosition kBarToggle{2, 0, -1}, kFieldInformation{2, 5, -1}, kMapearMenu{2, 7, -1}, kQuitSeparator{2, 10, -1},
+    kQuit{2, 11, -1}, kHelpContents{3, 0, -1}, kAbout{3, 1, -1};
+
+} // namespace
+
 TPrincipal::TPrincipal(QWidget* parent)
     : QMainWindow(parent), m_mdi(new QMdiArea), m_top(new QLabel), m_status(new QLabel), m_user(new QLabel)
 {
@@ -53,27 +61,27 @@ TPrincipal::TPrincipal(QWidget* parent)
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &TPrincipal::subWindowActivated);
 
     buildMenu();
-    m_toggleBar = entry({2, 0, -1});
+    m_toggleBar = entry(kBarToggle);
     m_toggleBar->setCheckable(true);
     m_toggleBar->setChecked(true);
     connect(m_toggleBar, &QAction::toggled, this, &TPrincipal::setShortcutBarShown);
-    QAction* info = entry({2, 5, -1});
+    QAction* info = entry(kFieldInformation);
     info->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
     connect(info, &QAction::triggered, this, &TPrincipal::showFieldInformation);
-    QAction* map = entry({2, 7, -1});
+    QAction* map = entry(kMapearMenu);
     map->setObjectName(QStringLiteral("MapearMenu"));
     connect(map, &QAction::triggered, this, &TPrincipal::mapearMenu);
-    QAction* quit = entry({2, 11, -1});
+    QAction* quit = entry(kQuit);
     quit->setObjectName(QStringLiteral("Sair"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
-    connect(entry({3, 0, -1}), &QAction::triggered, this, [this] { showHelp(0); });
-    QAction* about = entry({3, 1, -1});
+    connect(entry(kHelpContents), &QAction::triggered, this, [this] { showHelp(0); });
+    QAction* about = entry(kAbout);
     about->setObjectName(QStringLiteral("Sobre"));
     connect(about, &QAction::triggered, this, [this] {
         if (m_aboutHandler)
             m_aboutHandler();
     });
-    for (QAction* a : {m_toggleBar, info, map, entry({2, 10, -1}), quit, entry({3, 0, -1}), about})
+    for (QAction* a : {m_toggleBar, info, map, entry(kQuitSeparator), quit, entry(kHelpContents), about})
         wire(a);
 
     m_status->setObjectName(QStringLiteral("LabelStatus"));
