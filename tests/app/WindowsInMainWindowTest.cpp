@@ -262,3 +262,24 @@ TEST_F(ClerkMainWindowTest, AUserWithoutTheRightFindsMapearMenuAndTheOtherComman
     EXPECT_FALSE(incluir->isEnabled()); // her right: print only
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }
+
+TEST_F(WindowsInMainWindowTest, AValueTypedAndConfirmedWithTheMouseIsSaved)
+{
+    command(QStringLiteral("&Bensatonio"));
+    auto* asset = front<assets::TCad_Bensat>();
+    ASSERT_NE(asset, nullptr);
+    auto* vida = child<QLineEdit>(asset, "w_VidaUtil");
+    vida->setFocus();
+    QTest::keyClick(vida, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(vida, QStringLiteral("12"));
+    click(asset, "Confirmar");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(asset->bensat().dataset().state(), db::DatasetState::Browse);
+    db::Connection other = t.attach(suite, QStringLiteral("bensat"));
+    db::Transaction tr(other);
+    const QVariantList row = testsupport::firstRow(tr, QStringLiteral("SELECT VIDAUTIL FROM BENSATONIO WHERE PRODUTO = ")
+                                                           + asset->bensat().dataset().field(QStringLiteral("PRODUTO")).asString());
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_EQ(row.first().toInt(), 12);
+}
