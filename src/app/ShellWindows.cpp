@@ -1,6 +1,6 @@
 #include "ShellWindows.h"
 
-#include "Maker.h"
+#include <data/Maker.h>
 
 #include <access/TPrincipal.h>
 #include <data/Sgbd.h>
@@ -45,19 +45,19 @@ TSplashForm::TSplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Q
     setObjectName(QStringLiteral("TSplashForm"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QVBoxLayout(this);
-    auto* product = label(Maker::productName(), this, QStringLiteral("ProductName"));
+    auto* product = label(data::Maker::productName(), this, QStringLiteral("ProductName"));
     QFont big = product->font();
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
     product->setFont(big);
     layout->addWidget(product);
-    layout->addWidget(label(QStringLiteral("Versão: ") + Maker::version(), this, QStringLiteral("Version")));
-    layout->addWidget(label(Maker::legalNotice(), this));
-    layout->addWidget(label(Maker::company(), this));
-    layout->addWidget(label(Maker::website(), this));
-    layout->addWidget(label(Maker::email(), this));
-    layout->addWidget(label(QStringLiteral("Telefone: ") + Maker::phone(), this));
-    layout->addWidget(label(QStringLiteral("Fax: ") + Maker::fax(), this));
+    layout->addWidget(label(QStringLiteral("Versão: ") + data::Maker::version(), this, QStringLiteral("Version")));
+    layout->addWidget(label(data::Maker::legalNotice(), this));
+    layout->addWidget(label(data::Maker::company(), this));
+    layout->addWidget(label(data::Maker::website(), this));
+    layout->addWidget(label(data::Maker::email(), this));
+    layout->addWidget(label(QStringLiteral("Telefone: ") + data::Maker::phone(), this));
+    layout->addWidget(label(QStringLiteral("Fax: ") + data::Maker::fax(), this));
     layout->addWidget(label(QStringLiteral("Abrindo Arquivos... Aguarde"), this, QStringLiteral("Status")));
     setStyleSheet(QStringLiteral("TSplashForm { background: #f4f8fc; border: 1px solid #7a9cc6; }"));
     resize(460, 300);
@@ -79,20 +79,20 @@ TAboutBox::TAboutBox(data::TSGBD& sgbd, QWidget* parent)
     tabs->setObjectName(QStringLiteral("PageControl"));
     auto* about = new QWidget(tabs);
     auto* aboutLayout = new QVBoxLayout(about);
-    aboutLayout->addWidget(label(Maker::productName(), about, QStringLiteral("ProductName")));
-    aboutLayout->addWidget(label(QStringLiteral("Versão: ") + Maker::version(), about, QStringLiteral("Version")));
-    aboutLayout->addWidget(label(Maker::legalNotice(), about));
-    aboutLayout->addWidget(label(QStringLiteral("Comentários: ") + Maker::comments(), about));
-    aboutLayout->addWidget(label(Maker::company(), about));
-    aboutLayout->addWidget(label(Maker::phone(), about));
-    aboutLayout->addWidget(label(Maker::address(), about));
-    auto* mail = label(QStringLiteral("e-mail:") + Maker::email(), about, QStringLiteral("Email"));
+    aboutLayout->addWidget(label(data::Maker::productName(), about, QStringLiteral("ProductName")));
+    aboutLayout->addWidget(label(QStringLiteral("Versão: ") + data::Maker::version(), about, QStringLiteral("Version")));
+    aboutLayout->addWidget(label(data::Maker::legalNotice(), about));
+    aboutLayout->addWidget(label(QStringLiteral("Comentários: ") + data::Maker::comments(), about));
+    aboutLayout->addWidget(label(data::Maker::company(), about));
+    aboutLayout->addWidget(label(data::Maker::phone(), about));
+    aboutLayout->addWidget(label(data::Maker::address(), about));
+    auto* mail = label(QStringLiteral("e-mail:") + data::Maker::email(), about, QStringLiteral("Email"));
     mail->setCursor(Qt::PointingHandCursor);
-    connect(mail, &QLabel::linkActivated, this, [] { QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + Maker::email())); });
-    mail->setText(QStringLiteral("<a href=\"m\">e-mail:%1</a>").arg(Maker::email()));
+    connect(mail, &QLabel::linkActivated, this, [] { QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + data::Maker::email())); });
+    mail->setText(QStringLiteral("<a href=\"m\">e-mail:%1</a>").arg(data::Maker::email()));
     aboutLayout->addWidget(mail);
-    auto* site = label(QStringLiteral("<a href=\"s\">%1</a>").arg(Maker::website()), about, QStringLiteral("Website"));
-    connect(site, &QLabel::linkActivated, this, [] { QDesktopServices::openUrl(QUrl(Maker::website())); });
+    auto* site = label(QStringLiteral("<a href=\"s\">%1</a>").arg(data::Maker::website()), about, QStringLiteral("Website"));
+    connect(site, &QLabel::linkActivated, this, [] { QDesktopServices::openUrl(QUrl(data::Maker::website())); });
     aboutLayout->addWidget(site);
     m_company = label(QString(), about, QStringLiteral("Empresa"));
     aboutLayout->addWidget(m_company);
@@ -111,8 +111,8 @@ TAboutBox::TAboutBox(data::TSGBD& sgbd, QWidget* parent)
     tables->setObjectName(QStringLiteral("GridTabelas"));
     tables->setHorizontalHeaderLabels({QStringLiteral("Tabela"), QStringLiteral("Status")});
     tabs->addTab(tables, QStringLiteral("Tabelas"));
-    tabs->addTab(label(Maker::author(), tabs), QStringLiteral("Autor"));
-    tabs->addTab(label(Maker::thanks(), tabs), QStringLiteral("Agradecimentos"));
+    tabs->addTab(label(data::Maker::author(), tabs), QStringLiteral("Autor"));
+    tabs->addTab(label(data::Maker::thanks(), tabs), QStringLiteral("Agradecimentos"));
     layout->addWidget(tabs);
 
     auto* close = new QPushButton(QStringLiteral("Fechar"), this);

@@ -1,7 +1,7 @@
 // Start-up of the asset-control program: the order in which modules and windows come up.
 #include "Application.h"
 #include "ExitSequence.h"
-#include "Maker.h"
+#include <data/Maker.h>
 #include "ModuleCommands.h"
 #include "ProgramIcon.h"
 #include "SessionStart.h"
@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
 {
     app::Application application(argc, argv);
     app::Application::setApplicationName(QStringLiteral("Sistema de Controle Bensatonial"));
-    app::Application::setApplicationVersion(app::Maker::version());
+    app::Application::setApplicationVersion(data::Maker::version());
     app::setProgramIcon();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // Qt's own dialogs (file, colour, print) in Portuguese too.
@@ -64,8 +64,8 @@ int main(int argc, char* argv[])
     prompter.setParent(&principal);
     data::ProcessValues& values = data::processValues();
     values.localAddress = data::workstationAddress();
-    values.versionText = QStringLiteral("Bensat-") + app::Maker::version();
-    principal.setLegalNotice(app::Maker::legalNotice() + QStringLiteral(" - Versão: ") + app::Maker::version());
+    values.versionText = QStringLiteral("Bensat-") + data::Maker::version();
+    principal.setLegalNotice(data::Maker::legalNotice() + QStringLiteral(" - Versão: ") + data::Maker::version());
 
     app::TInicio notice;
     app::TSplashForm splash;

@@ -2,9 +2,10 @@
 
 #include <QString>
 
-namespace app {
+namespace data {
 
-// The maker's texts shown by the splash window, the About box and the status bar.
+// The maker's texts shown by the splash window, the About box, the status bar and the
+// report footers.
 struct Maker {
     static QString productName() { return QStringLiteral("Sistema de Controle Bensatonial"); }
     static QString company() { return QStringLiteral("Equipe Bensatonio"); }
@@ -20,4 +21,4 @@ struct Maker {
     static QString version() { return QStringLiteral(BENSAT_VERSION); }
 };
 
-} // namespace app
+} // namespace data
