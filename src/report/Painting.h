@@ -1,0 +1,40 @@
+#pragma once
+
+#include "PageModel.h"
+
+#include <QIODevice>
+#include <memory>
+
+class QPainter;
+class QPdfWriter;
+
+namespace report {
+
+// Registers the Liberation fonts with the application once, so every machine lays text
+// out with the same metrics. Needs a QGuiApplication. False when the fonts are missing.
+bool loadReportFonts();
+
+// Paints one page in page units onto a painter already scaled to units.
+void paintPage(QPainter& painter, const Page& page);
+
+// Writes the pages it receives into a PDF document on a device it does not own (the
+// device must stay open until finish()). Nothing is written for a report without pages.
+class PdfSink : public PageSink {
+public:
+    explicit PdfSink(QIODevice& device);
+    ~PdfSink() override;
+
+    void begin(const PageSetup& setup) override;
+    void addPage(Page&& page) override;
+    void finish() override;
+    int pageCount() const { return m_pages; }
+
+private:
+    QIODevice& m_device;
+    PageSetup m_setup;
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<QPainter> m_painter;
+    int m_pages = 0;
+};
+
+} // namespace report

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Band.h"
+#include "RowSource.h"
+
+#include <QMarginsF>
+#include <memory>
+#include <vector>
+
+namespace report {
+
+// A report definition: page, options and bands. Each report is a class derived from this
+// one that builds its bands in its constructor, owns its queries and keeps its running
+// totals as members. Bands are owned by the report and live as long as it does.
+class Report {
+public:
+    Report();
+    virtual ~Report();
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    // The rows that drive the detail band (owned by the derived report).
+    virtual RowSource& rows() = 0;
+    // Runs before the first page: open lookups, read colours, reset totals. Throwing stops
+    // the report before any page.
+    virtual void beforePrint() {}
+    // Runs when the layout ends, finished, failed or cancelled.
+    virtual void afterPrint() {}
+
+    void setLandscape(bool on) { m_landscape = on; }
+    bool landscape() const { return m_landscape; }
+    QSizeF pageSize() const; // A4 in units, turned for landscape
+    void setMargins(const QMarginsF& m) { m_margins = m; }
+    const QMarginsF& margins() const { return m_margins; }
+    double contentWidth() const { return pageSize().width() - m_margins.left() - m_margins.right(); }
+    void setTitle(const QString& title) { m_title = title; }
+    const QString& title() const { return m_title; }
+
+    // The page header also prints on page 1; the page footer also on the last page.
+    bool firstPageHeader = true;
+    bool lastPageFooter = true;
+    // Whether a report without rows still produces a page.
+    bool printIfEmpty = false;
+
+    // Title, page header, column header, detail, summary and page footer: one each.
+    Band& addBand(BandKind kind, double height);
+    Band* band(BandKind kind) const;
+    // A child band printed after `parent`.
+    Band& addChild(Band& parent, double height);
+    // Groups nest in the order they are added: the first is the outermost.
+    Band& addGroup(double height, const QString& field);
+    Band& addGroupFooter(Band& group, double height);
+    const std::vector<Band*>& groups() const { return m_groups; }
+
+private:
+    bool m_landscape = false;
+    QMarginsF m_margins;
+    QString m_title;
+    std::vector<std::unique_ptr<Band>> m_bands;
+    std::vector<Band*> m_groups;
+};
+
+} // namespace report
