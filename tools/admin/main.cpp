@@ -1,6 +1,7 @@
 // bensat-admin: creates the suite's databases, loads demo data and large data sets,
 // and sets user passwords.
 
+#include "ReportCommand.h"
 #include "Seed.h"
 #include "Suite.h"
 
@@ -8,11 +9,13 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include <termios.h>
@@ -66,6 +69,9 @@ const char* kHelp = R"(Comandos:
   passwd CODIGO [--dir PASTA] [--new-password SENHA]
                                            define a senha de um usuário (pergunta se omitida)
   seed  --assets N [--dir PASTA]           acrescenta N bens sintéticos (com manutenções)
+  report CLASSE --pdf ARQUIVO [--param CHAVE=VALOR]... [--user CODIGO] [--dir PASTA]
+                                           gera o relatório em PDF com os bancos do config.ini
+                                           da pasta (--user: o usuário do rodapé)
 
 Em todos: --server HOST/PORTA usa um servidor Firebird (a pasta é a do servidor),
 --user e --password são as credenciais do banco.)";
@@ -75,7 +81,7 @@ int run(QCoreApplication& app)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Administração dos bancos de dados do Bensatonio.\n\n") + QString::fromUtf8(kHelp));
     p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("init, passwd ou seed"));
+    p.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("init, passwd, seed ou report"));
     const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Pasta dos bancos de dados."), QStringLiteral("pasta"), admin::defaultDataDir());
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Carrega os dados de demonstração."));
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Substitui bancos de dados existentes."));
@@ -84,7 +90,9 @@ int run(QCoreApplication& app)
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Senha do banco de dados."), QStringLiteral("senha"));
     const QCommandLineOption assets(QStringLiteral("assets"), QStringLiteral("Quantidade de bens (seed)."), QStringLiteral("n"));
     const QCommandLineOption newPassword(QStringLiteral("new-password"), QStringLiteral("Nova senha (passwd)."), QStringLiteral("senha"));
-    p.addOptions({dir, demo, force, server, user, password, assets, newPassword});
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Arquivo PDF do relatório (report)."), QStringLiteral("arquivo"));
+    const QCommandLineOption param(QStringLiteral("param"), QStringLiteral("Critério do relatório (report)."), QStringLiteral("chave=valor"));
+    p.addOptions({dir, demo, force, server, user, password, assets, newPassword, pdf, param});
     p.process(app);
 
     const QStringList args = p.positionalArguments();
@@ -162,6 +170,12 @@ int run(QCoreApplication& app)
         out() << r.assets << " bens e " << r.maintenance << " manutenções em " << clock.elapsed() / 1000.0 << " s" << Qt::endl;
         return 0;
     }
+    if (command == u"report") {
+        // Here --user names the logged-in user whose name the footer prints; the databases
+        // and their credentials come from the folder's config.ini.
+        return admin::runReport(target, args.value(1), p.value(pdf), p.values(param), p.isSet(user) ? p.value(user) : QString(), out(),
+                                err());
+    }
     err() << "Comando desconhecido: " << command << Qt::endl;
     p.showHelp(2);
 }
@@ -170,7 +184,17 @@ int run(QCoreApplication& app)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Reports lay text out with fonts and paint PDF pages, which needs the GUI module, but no
+    // display: the offscreen platform serves unless the caller chose another.
+    std::unique_ptr<QCoreApplication> application;
+    if (argc > 1 && std::string(argv[1]) == "report") {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("bensat-admin"));
     QString failure;
     try {

@@ -1,0 +1,25 @@
+#include "Catalogue.h"
+
+#include "BenchListing.h"
+
+#include <db/Values.h>
+
+namespace reports {
+
+const report::Registry& catalogue()
+{
+    static const report::Registry registry = [] {
+        report::Registry r;
+        r.add({QStringLiteral("BenchListing"), QStringLiteral("Listagem de bens por código"), {QStringLiteral("UNIDADE")},
+               [](report::ReportEnv& env) -> std::unique_ptr<report::Report> {
+                   auto listing = std::make_unique<BenchListing>(env);
+                   if (env.params.contains(QStringLiteral("UNIDADE")))
+                       listing->setUnit(static_cast<int>(db::variantToInteger(env.params.value(QStringLiteral("UNIDADE")))));
+                   return listing;
+               }});
+        return r;
+    }();
+    return registry;
+}
+
+} // namespace reports
