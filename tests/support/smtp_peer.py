@@ -11,9 +11,11 @@ import argparse
 import asyncio
 import hashlib
 import json
+import logging
 import os
 import ssl
 import sys
+import warnings
 from email import policy
 from email.parser import BytesParser
 
@@ -84,6 +86,9 @@ class Handler:
 
 
 def main():
+    # Refused handshakes are what several tests are about; their tracebacks are noise.
+    logging.getLogger("mail.log").setLevel(logging.CRITICAL)
+    warnings.simplefilter("ignore")
     p = argparse.ArgumentParser()
     p.add_argument("--dir", required=True)
     p.add_argument("--mode", choices=["plain", "starttls", "tls"], default="plain")
