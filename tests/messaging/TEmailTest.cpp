@@ -42,6 +42,11 @@ const TransportCase transportCases[] = {
     {"implicit_tls_wrong_host", Mode::Tls, false, "S", true, true, true, "N", "s3gr3d0", false, "Erro na conexão ou autenticação: "},
 };
 
+void PrintTo(const TransportCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Transport : public testing::TestWithParam<TransportCase> {};
 
 TEST_P(Transport, DeliversOnlyOverTheRightSessionAndNeverShowsAPasswordInClear)
