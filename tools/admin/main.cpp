@@ -1,11 +1,21 @@
 // bensat-admin: creates the suite's databases, loads demo data and large data sets,
-// and sets user passwords.
+// sets user passwords, and tries a user's e-mail sender account.
 
 #include "ReportCommand.h"
 #include "Seed.h"
 #include "Suite.h"
 
+#include <data/IniFile.h>
+#include <data/Prompter.h>
+#include <db/Connection.h>
 #include <db/DbError.h>
+#include <db/Statement.h>
+#include <db/Transaction.h>
+#include <messaging/CurlMailSender.h>
+#include <messaging/TEmail.h>
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -64,6 +74,52 @@ QTextStream& err()
     return s;
 }
 
+// Messages of the e-mail module go to the terminal; nothing here asks questions.
+class ConsolePrompter : public data::Prompter {
+public:
+    data::Button message(data::MessageKind, const QString& text, data::Buttons) override
+    {
+        err() << text << Qt::endl;
+        return data::Button::Ok;
+    }
+    bool input(const QString&, const QString&, QString&, bool) override { return false; }
+};
+
+// Sends a test message through the sender account of user code, the way the program's own
+// notices go out, so an administrator can check that user's settings.
+int mailTest(const admin::Target& target, int code, const QString& to, const QStringList& attachments, const QString& configPath)
+{
+    db::Connection c = db::Connection::attach(target.params(admin::suiteDatabases().front()));
+    db::Transaction tr(c);
+    db::Statement st(tr, QStringLiteral("SELECT A_NOME, SMTP, SMTPUSERID, SMTPSENHA, EMAIL, PORTAEMAIL, EMAILAUTENTIC, EMAILSSL\n"
+                                        "FROM USUARIOS\nWHERE CODIGO=:CODIGO"));
+    st.setParam(QStringLiteral("CODIGO"), code);
+    st.open();
+    if (!st.fetch()) {
+        err() << "Usuário " << code << " não encontrado" << Qt::endl;
+        return 1;
+    }
+    QString anexo;
+    if (!attachments.isEmpty()) {
+        anexo = QStringLiteral("@");
+        for (const QString& a : attachments)
+            anexo += QFileInfo(a).absoluteFilePath() + u';';
+    }
+    const messaging::MailSettings settings = messaging::MailSettings::fromIni(data::IniFile(configPath));
+    messaging::CurlMailSender sender(settings);
+    ConsolePrompter prompter;
+    messaging::TEmail email(sender, prompter);
+    const QString result = email.EnviarPorEMailSSL(
+        st.asString(1), st.asString(2), static_cast<int>(st.isNull(5) ? 0 : st.asInt64(5)),
+        QStringLiteral("Teste de e-mail do Bensatonio"),
+        {QStringLiteral("Mensagem de teste enviada pelo bensat-admin com a conta de envio de %1 (código %2).").arg(st.asString(0)).arg(code)},
+        st.asString(4), to, st.asString(3), anexo, st.asString(6).trimmed(), st.asString(7).trimmed());
+    if (result.isEmpty())
+        return 1;
+    out() << result << Qt::endl;
+    return 0;
+}
+
 const char* kHelp = R"(Comandos:
   init  [--dir PASTA] [--demo] [--force]   cria os oito bancos de dados e o config.ini
   passwd CODIGO [--dir PASTA] [--new-password SENHA]
@@ -72,6 +128,9 @@ const char* kHelp = R"(Comandos:
   report CLASSE --pdf ARQUIVO [--param CHAVE=VALOR]... [--user CODIGO] [--dir PASTA]
                                            gera o relatório em PDF com os bancos do config.ini
                                            da pasta (--user: o usuário do rodapé)
+  mail-test CODIGO --to ENDERECO [--anexo ARQ]... [--config ARQ]
+                                           envia uma mensagem de teste pela conta de e-mail
+                                           do usuário (seção email do config.ini da pasta)
 
 Em todos: --server HOST/PORTA usa um servidor Firebird (a pasta é a do servidor),
 --user e --password são as credenciais do banco.)";
@@ -81,7 +140,7 @@ int run(QCoreApplication& app)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Administração dos bancos de dados do Bensatonio.\n\n") + QString::fromUtf8(kHelp));
     p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("init, passwd, seed ou report"));
+    p.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("init, passwd, seed, report ou mail-test"));
     const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Pasta dos bancos de dados."), QStringLiteral("pasta"), admin::defaultDataDir());
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Carrega os dados de demonstração."));
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Substitui bancos de dados existentes."));
@@ -92,7 +151,10 @@ int run(QCoreApplication& app)
     const QCommandLineOption newPassword(QStringLiteral("new-password"), QStringLiteral("Nova senha (passwd)."), QStringLiteral("senha"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Arquivo PDF do relatório (report)."), QStringLiteral("arquivo"));
     const QCommandLineOption param(QStringLiteral("param"), QStringLiteral("Critério do relatório (report)."), QStringLiteral("chave=valor"));
-    p.addOptions({dir, demo, force, server, user, password, assets, newPassword, pdf, param});
+    const QCommandLineOption mailTo(QStringLiteral("to"), QStringLiteral("Destinatário (mail-test)."), QStringLiteral("endereco"));
+    const QCommandLineOption attach(QStringLiteral("anexo"), QStringLiteral("Arquivo anexado (mail-test; até dez)."), QStringLiteral("arquivo"));
+    const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("config.ini com a seção email (mail-test)."), QStringLiteral("arquivo"));
+    p.addOptions({dir, demo, force, server, user, password, assets, newPassword, pdf, param, mailTo, attach, config});
     p.process(app);
 
     const QStringList args = p.positionalArguments();
@@ -175,6 +237,21 @@ int run(QCoreApplication& app)
         // and their credentials come from the folder's config.ini.
         return admin::runReport(target, args.value(1), p.value(pdf), p.values(param), p.isSet(user) ? p.value(user) : QString(), out(),
                                 err());
+    }
+    if (command == u"mail-test") {
+        bool ok = false;
+        const int code = args.value(1).toInt(&ok);
+        if (!ok || p.value(mailTo).trimmed().isEmpty()) {
+            err() << "Informe o usuário e o destinatário: bensat-admin mail-test CODIGO --to ENDERECO" << Qt::endl;
+            return 2;
+        }
+        const QStringList files = p.values(attach);
+        if (files.size() > 10) {
+            err() << "No máximo dez anexos" << Qt::endl;
+            return 2;
+        }
+        const QString configPath = p.isSet(config) ? p.value(config) : QDir(target.dir).filePath(QStringLiteral("config.ini"));
+        return mailTest(target, code, p.value(mailTo), files, configPath);
     }
     err() << "Comando desconhecido: " << command << Qt::endl;
     p.showHelp(2);
