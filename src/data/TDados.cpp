@@ -5,6 +5,7 @@
 #include "Prompter.h"
 #include "Session.h"
 
+#include <db/DbError.h>
 #include <db/Statement.h>
 
 #include <QDir>
@@ -326,7 +327,47 @@ db::Dataset& TDados::ServidorEmail()
     if (m_servidorEmail)
         return *m_servidorEmail;
     db::Dataset& ds = make(m_servidorEmail, "ServidorEmail", Db::Fatura, QStringLiteral("SELECT * FROM SERVIDOREMAIL\nWHERE INDICE = 0"));
-    ds.generateStatements(QStringLiteral("SERVIDOREMAIL"), {QStringLiteral("INDICE")});
+    // The key comes from the table's trigger and back through "returning".
+    ds.setInsertSql(QStringLiteral("insert into SERVIDOREMAIL\n  (ANEXO, ASSUNTO, AUTENTICACAO, DATA, EMAILDESTINO, EMAILENVIO, ENVIADO, \n"
+                                   "   INDICE, MENSAGEM, NOMEENVIO, PORTA, SENHA, SMTP, SSL, USUARIO)\nvalues\n"
+                                   "  (:ANEXO, :ASSUNTO, :AUTENTICACAO, :DATA, :EMAILDESTINO, :EMAILENVIO, \n"
+                                   "   :ENVIADO, :INDICE, :MENSAGEM, :NOMEENVIO, :PORTA, :SENHA, :SMTP, :SSL, \n"
+                                   "   :USUARIO)\nreturning INDICE"));
+    ds.setRefreshSql(QStringLiteral("Select \n  INDICE, SMTP, PORTA, EMAILENVIO, SENHA, NOMEENVIO, AUTENTICACAO, SSL, ASSUNTO, \n"
+                                    "  EMAILDESTINO, MENSAGEM, DATA, ENVIADO, USUARIO, ANEXO\nfrom SERVIDOREMAIL \nwhere\n  INDICE = :INDICE"));
+    ds.setKeyFields({QStringLiteral("INDICE")});
+    // A text longer than its column is refused when given, naming the field, instead of
+    // failing at the insert with the server's truncation error.
+    struct Limit {
+        const char* field;
+        const char* display;
+        int length;
+    };
+    static const Limit limits[] = {{"SMTP", "Servidor SMTP", 60},  {"EMAILENVIO", "E-mail de envio", 60}, {"SENHA", "Senha", 20},
+                                   {"NOMEENVIO", "Nome de envio", 60}, {"ASSUNTO", "Assunto", 100},        {"EMAILDESTINO", "E-mail de destino", 60},
+                                   {"USUARIO", "Usuário", 25},        {"ANEXO", "Anexo", 200}};
+    for (const Limit& l : limits) {
+        const QString display = QString::fromUtf8(l.display);
+        const int length = l.length;
+        ds.setValidator(QString::fromLatin1(l.field), [display, length](const QVariant& v) {
+            if (v.toString().size() > length)
+                throw db::UsageError(QStringLiteral("Campo '%1' aceita no máximo %2 caracteres").arg(display).arg(length));
+        });
+    }
+    // PORTA is a smallint: ports above 32767 are kept in its 16 bits as negative numbers,
+    // which the queue's sender reads back as the port.
+    // (negative values are that stored form).
+    ds.setValidator(QStringLiteral("PORTA"), [](const QVariant& v) {
+        if (!v.isNull() && (v.toInt() > 65535 || v.toInt() < -32768))
+            throw db::UsageError(QStringLiteral("Porta inválida: %1").arg(v.toInt()));
+    });
+    ds.hooks().beforePost = [](db::Dataset& d) {
+        db::Field port = d.field(QStringLiteral("PORTA"));
+        if (!port.isNull() && port.asInt() > 32767)
+            port.setValue(port.asInt() - 65536);
+    };
+    ds.setRequired(QStringLiteral("SMTP"), QStringLiteral("Servidor SMTP"));
+    ds.setRequired(QStringLiteral("EMAILDESTINO"), QStringLiteral("E-mail de destino"));
     rereadAfterChange(ds, false);
     return ds;
 }

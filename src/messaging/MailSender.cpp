@@ -13,6 +13,31 @@ int effectivePort(const MailServer& server)
     return server.ssl ? 465 : 25;
 }
 
+namespace {
+
+class OneByOne : public MailSession {
+public:
+    OneByOne(MailSender& sender, MailServer server) : m_sender(sender), m_server(std::move(server)) {}
+    SendResult send(const MailMessage& message) override { return m_sender.send(m_server, message); }
+
+private:
+    MailSender& m_sender;
+    MailServer m_server;
+};
+
+} // namespace
+
+std::unique_ptr<MailSession> MailSender::openSession(const MailServer& server)
+{
+    return std::make_unique<OneByOne>(*this, server);
+}
+
+bool sameAccount(const MailServer& a, const MailServer& b)
+{
+    return a.host.compare(b.host, Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b) && a.ssl == b.ssl &&
+           a.authenticate == b.authenticate && (!a.authenticate || (a.user == b.user && a.password == b.password));
+}
+
 MailSettings MailSettings::fromIni(const data::IniFile& ini)
 {
     const QString section = QStringLiteral("email");

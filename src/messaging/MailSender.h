@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace data {
@@ -66,12 +68,27 @@ struct SendResult {
 // Port and transport the account rules give; shared by every sender.
 int effectivePort(const MailServer& server);
 
+// Consecutive messages through one account, over one SMTP session where the sender can
+// keep it open (it reconnects by itself after a failure). Owned by the caller; must not
+// outlive the sender that opened it; closes its session when destroyed.
+class MailSession {
+public:
+    virtual ~MailSession() = default;
+    virtual SendResult send(const MailMessage& message) = 0;
+};
+
 // Sends one message per call over a session of its own. Implementations are used from one
 // thread at a time; a sender holds no state between calls.
 class MailSender {
 public:
     virtual ~MailSender() = default;
     virtual SendResult send(const MailServer& server, const MailMessage& message) = 0;
+    // A session for several messages of one account. By default every message still gets
+    // a session of its own.
+    virtual std::unique_ptr<MailSession> openSession(const MailServer& server);
 };
+
+// Whether two accounts can share one session: the same server, login, password and transport.
+bool sameAccount(const MailServer& a, const MailServer& b);
 
 } // namespace messaging

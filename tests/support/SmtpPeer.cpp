@@ -86,9 +86,10 @@ SmtpPeer::SmtpPeer(const Options& o)
 {
     QStringList args{QStringLiteral(BENSAT_SMTP_PEER_SCRIPT), QStringLiteral("--dir"), m_dir.path()};
     static const char* const modes[] = {"plain", "starttls", "tls"};
-    static const char* const scripts[] = {"none", "rcpt550", "data554"};
+    static const char* const scripts[] = {"none", "rcpt550", "data554", "delaydata", "dropdata"};
     args << QStringLiteral("--mode") << QString::fromLatin1(modes[static_cast<int>(o.mode)]);
     args << QStringLiteral("--script") << QString::fromLatin1(scripts[static_cast<int>(o.script)]);
+    args << QStringLiteral("--count") << QString::number(o.count);
     args << QStringLiteral("--user") << o.user << QStringLiteral("--password") << o.password;
     if (o.requireAuth)
         args << QStringLiteral("--auth");
@@ -142,6 +143,24 @@ QStringList SmtpPeer::authLog() const
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+int SmtpPeer::connections() const
+{
+    QFile f(QDir(m_dir.path()).filePath(QStringLiteral("connections.log")));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return static_cast<int>(f.readAll().count('\n'));
+}
+
+bool SmtpPeer::holding() const
+{
+    return QFileInfo::exists(QDir(m_dir.path()).filePath(QStringLiteral("holding")));
+}
+
+void SmtpPeer::release()
+{
+    writeFile(QDir(m_dir.path()).filePath(QStringLiteral("release")), {});
 }
 
 } // namespace testsupport

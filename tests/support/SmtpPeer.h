@@ -28,7 +28,9 @@ struct TestCertificates {
 class SmtpPeer {
 public:
     enum class Mode { Plain, StartTls, Tls };
-    enum class Script { None, Rcpt550, Data554 };
+    // DelayData holds the first message's DATA reply until release(); DropData closes the
+    // first `count` connections after their first DATA without a reply or keeping the message.
+    enum class Script { None, Rcpt550, Data554, DelayData, DropData };
     struct Options {
         Mode mode = Mode::Plain;
         bool requireAuth = false;
@@ -36,6 +38,7 @@ public:
         QString password = QStringLiteral("s3gr3d0");
         Script script = Script::None;
         bool wrongHost = false; // present the certificate made for another host name
+        int count = 1;
     };
 
     explicit SmtpPeer(const Options& options);
@@ -48,6 +51,12 @@ public:
     std::vector<QJsonObject> received() const;
     // One line per AUTH command: "tls" or "clear".
     QStringList authLog() const;
+    // Connections accepted so far.
+    int connections() const;
+    // DelayData: whether a DATA reply is being held, and letting it go.
+    bool holding() const;
+    void release();
+    QString folder() const { return m_dir.path(); }
 
 private:
     QTemporaryDir m_dir;

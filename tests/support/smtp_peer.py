@@ -5,7 +5,13 @@ Listens on 127.0.0.1 on a free port and prints "READY <port>" once it accepts co
 Every message it accepts is saved as <n>.eml with <n>.json beside it: the envelope, whether
 the session was encrypted, and the message as a mail reader decodes it (subject, addresses,
 body, attachments with their SHA-256). Every AUTH command is written to auth.log as "tls"
-or "clear", so a test can tell whether a password ever crossed the wire unencrypted.
+or "clear", so a test can tell whether a password ever crossed the wire unencrypted, and
+every connection adds a line to connections.log.
+
+Scripts: rcpt550 and data554 refuse every message; delaydata holds the reply to the first
+message's DATA (writing "holding") until a file "release" appears, then keeps and accepts
+it; dropdata closes the first --count connections right after their first message's DATA,
+keeping nothing and replying nothing.
 """
 import argparse
 import asyncio
@@ -28,6 +34,11 @@ def is_tls(server):
 
 
 class PeerSMTP(SMTP):
+    def connection_made(self, transport):
+        with open(os.path.join(self.event_handler.outdir, "connections.log"), "a") as log:
+            log.write("connection\n")
+        super().connection_made(transport)
+
     async def smtp_AUTH(self, arg):
         with open(os.path.join(self.event_handler.outdir, "auth.log"), "a") as log:
             log.write(("tls" if is_tls(self) else "clear") + "\n")
@@ -58,10 +69,12 @@ def describe(raw):
 
 
 class Handler:
-    def __init__(self, outdir, script):
+    def __init__(self, outdir, script, count):
         self.outdir = outdir
         self.script = script
         self.count = 0
+        self.held = False
+        self.drops = count
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if self.script == "rcpt550":
@@ -72,6 +85,15 @@ class Handler:
     async def handle_DATA(self, server, session, envelope):
         if self.script == "data554":
             return "554 5.6.0 Mensagem recusada pelo filtro"
+        if self.script == "dropdata" and self.drops > 0:
+            self.drops -= 1
+            server.transport.abort()
+            return "421 4.3.0 Conexao encerrada"
+        if self.script == "delaydata" and not self.held:
+            self.held = True
+            open(os.path.join(self.outdir, "holding"), "w").close()
+            while not os.path.exists(os.path.join(self.outdir, "release")):
+                await asyncio.sleep(0.02)
         self.count += 1
         base = os.path.join(self.outdir, str(self.count))
         with open(base + ".eml", "wb") as f:
@@ -97,7 +119,9 @@ def main():
     p.add_argument("--auth", action="store_true", help="require AUTH before MAIL")
     p.add_argument("--user", default="")
     p.add_argument("--password", default="")
-    p.add_argument("--script", choices=["none", "rcpt550", "data554"], default="none")
+    p.add_argument("--script", choices=["none", "rcpt550", "data554", "delaydata", "dropdata"],
+                   default="none")
+    p.add_argument("--count", type=int, default=1)
     a = p.parse_args()
 
     context = None
@@ -110,7 +134,7 @@ def main():
             and auth_data.password.decode() == a.password
         return AuthResult(success=ok, handled=False)
 
-    handler = Handler(a.dir, a.script)
+    handler = Handler(a.dir, a.script, a.count)
 
     def factory():
         return PeerSMTP(handler,
