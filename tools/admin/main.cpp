@@ -1,6 +1,7 @@
 // bensat-admin: creates the suite's databases, loads demo data and large data sets,
 // sets user passwords, and tries a user's e-mail sender account.
 
+#include "MailQueueCommand.h"
 #include "ReportCommand.h"
 #include "Seed.h"
 #include "Suite.h"
@@ -131,6 +132,9 @@ const char* kHelp = R"(Comandos:
   mail-test CODIGO --to ENDERECO [--anexo ARQ]... [--config ARQ]
                                            envia uma mensagem de teste pela conta de e-mail
                                            do usuário (seção email do config.ini da pasta)
+  mail-queue [--once] [--list] [--config ARQ]
+                                           envia a fila de e-mails (--once: uma passada;
+                                           --list: número, destinatário, assunto e estado)
 
 Em todos: --server HOST/PORTA usa um servidor Firebird (a pasta é a do servidor),
 --user e --password são as credenciais do banco.)";
@@ -140,7 +144,7 @@ int run(QCoreApplication& app)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Administração dos bancos de dados do Bensatonio.\n\n") + QString::fromUtf8(kHelp));
     p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("init, passwd, seed, report ou mail-test"));
+    p.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("init, passwd, seed, report, mail-test ou mail-queue"));
     const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Pasta dos bancos de dados."), QStringLiteral("pasta"), admin::defaultDataDir());
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Carrega os dados de demonstração."));
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Substitui bancos de dados existentes."));
@@ -153,8 +157,10 @@ int run(QCoreApplication& app)
     const QCommandLineOption param(QStringLiteral("param"), QStringLiteral("Critério do relatório (report)."), QStringLiteral("chave=valor"));
     const QCommandLineOption mailTo(QStringLiteral("to"), QStringLiteral("Destinatário (mail-test)."), QStringLiteral("endereco"));
     const QCommandLineOption attach(QStringLiteral("anexo"), QStringLiteral("Arquivo anexado (mail-test; até dez)."), QStringLiteral("arquivo"));
-    const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("config.ini com a seção email (mail-test)."), QStringLiteral("arquivo"));
-    p.addOptions({dir, demo, force, server, user, password, assets, newPassword, pdf, param, mailTo, attach, config});
+    const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("config.ini com a seção email (mail-test, mail-queue)."), QStringLiteral("arquivo"));
+    const QCommandLineOption once(QStringLiteral("once"), QStringLiteral("Uma passada pela fila (mail-queue)."));
+    const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Lista a fila (mail-queue)."));
+    p.addOptions({dir, demo, force, server, user, password, assets, newPassword, pdf, param, mailTo, attach, config, once, list});
     p.process(app);
 
     const QStringList args = p.positionalArguments();
@@ -253,6 +259,9 @@ int run(QCoreApplication& app)
         const QString configPath = p.isSet(config) ? p.value(config) : QDir(target.dir).filePath(QStringLiteral("config.ini"));
         return mailTest(target, code, p.value(mailTo), files, configPath);
     }
+    if (command == u"mail-queue")
+        return admin::runMailQueue(target, p.isSet(once), p.isSet(list),
+                                   p.isSet(config) ? p.value(config) : QDir(target.dir).filePath(QStringLiteral("config.ini")), out(), err());
     err() << "Comando desconhecido: " << command << Qt::endl;
     p.showHelp(2);
 }
