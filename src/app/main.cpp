@@ -22,6 +22,7 @@
 #include <data/TDados.h>
 #include <records/RecordForm.h>
 #include <db/Statement.h>
+#include <messaging/MailQueueWorker.h>
 #include <ui/MessageBoxPrompter.h>
 
 #include <QDesktopServices>
@@ -114,6 +115,10 @@ int main(int argc, char* argv[])
     splash.close();
     principal.showMaximized();
 
+    // The outgoing e-mail queue, sent on a thread of its own once the session is up; it stops
+    // (the row in flight left pending) before the databases close.
+    std::unique_ptr<messaging::MailQueueWorker> mailQueue;
+
     // The login runs once the main window is up; a cancelled login, or a session that could
     // not be set up, ends the program.
     QTimer::singleShot(0, &principal, [&] {
@@ -130,8 +135,14 @@ int main(int argc, char* argv[])
             const bool accepted = login.exec() == QDialog::Accepted;
             return app::LoginAnswer{accepted ? login.user() : std::nullopt, login.endProgram(), login.switchCompany()};
         });
-        if (end)
+        if (end) {
             QCoreApplication::exit(*end);
+            return;
+        }
+        const data::IniFile config(QDir(options.exeDir).filePath(QStringLiteral("config.ini")));
+        if (config.value(QStringLiteral("email"), QStringLiteral("EnviarFila"), QStringLiteral("S")).trimmed().toUpper() != u"N" &&
+            sgbd.has(data::Db::Fatura))
+            mailQueue = std::make_unique<messaging::MailQueueWorker>(sgbd.params(data::Db::Fatura), messaging::MailSettings::fromIni(config));
     });
     const int code = termination.requested() ? 0 : app::Application::exec();
     if (!termination.requested())
