@@ -290,7 +290,8 @@ void Statement::Impl::encodeParams()
         case SQL_SHORT:
         case SQL_LONG:
         case SQL_INT64: {
-            const qint64 units = s.sqlScale < 0 ? variantToNumeric(v, -s.sqlScale).units : variantToInteger(v);
+            const qint64 units = fitInteger(s.sqlScale < 0 ? variantToNumeric(v, -s.sqlScale).units : variantToInteger(v),
+                                            s.sqlType == SQL_SHORT ? 2 : s.sqlType == SQL_LONG ? 4 : 8, v);
             if (s.sqlType == SQL_SHORT)
                 store<qint16>(p, static_cast<qint16>(units));
             else if (s.sqlType == SQL_LONG)

@@ -3,6 +3,7 @@
 #include "DbError.h"
 
 #include <cmath>
+#include <limits>
 
 namespace db {
 
@@ -227,14 +228,25 @@ qint64 variantToInteger(const QVariant& v)
     return r;
 }
 
+qint64 fitInteger(qint64 units, int bytes, const QVariant& shown)
+{
+    const qint64 max = bytes == 2 ? 32767 : bytes == 4 ? 2147483647LL : std::numeric_limits<qint64>::max();
+    const qint64 min = bytes == 2 ? -32768 : bytes == 4 ? -2147483648LL : std::numeric_limits<qint64>::min();
+    if (units < min || units > max)
+        throw UsageError(QStringLiteral("'%1' está fora do intervalo permitido (%2 a %3)")
+                             .arg(shown.toString(), QString::number(min), QString::number(max)));
+    return units;
+}
+
 QVariant normalizeValue(const Column& c, const QVariant& v)
 {
     if (v.isNull())
         return {};
     switch (c.type) {
     case FieldType::SmallInt:
+        return static_cast<int>(fitInteger(variantToInteger(v), 2, v));
     case FieldType::Integer:
-        return static_cast<int>(variantToInteger(v));
+        return static_cast<int>(fitInteger(variantToInteger(v), 4, v));
     case FieldType::BigInt:
         return static_cast<qlonglong>(variantToInteger(v));
     case FieldType::Numeric:

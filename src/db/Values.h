@@ -66,6 +66,9 @@ QDateTime variantToDateTime(const QVariant& v);
 QTime variantToTime(const QVariant& v);
 Numeric variantToNumeric(const QVariant& v, int scale);
 qint64 variantToInteger(const QVariant& v);
+// The units as they fit a column of that many bytes (2, 4 or 8); a value outside the
+// column's range throws UsageError naming it rather than wrapping around into another number.
+qint64 fitInteger(qint64 units, int bytes, const QVariant& shown);
 // Converts a value to the type a column of that kind holds (NULL stays NULL).
 QVariant normalizeValue(const Column& column, const QVariant& v);
 

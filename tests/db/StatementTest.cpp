@@ -126,8 +126,23 @@ TEST(Statement, BadValuesAreClearErrors)
     TestDb t;
     Connection c = t.create(QStringLiteral("bad"));
     testsupport::execScript(c, QStringLiteral("CREATE TABLE T (N INTEGER, D DATE)"));
+    testsupport::execScript(c, QStringLiteral("CREATE TABLE R (N INTEGER, S SMALLINT, M NUMERIC(4,2))"));
     Transaction tr(c);
     EXPECT_THROW(Statement::exec(tr, QStringLiteral("INSERT INTO T (N) VALUES (:N)"), {{QStringLiteral("N"), QStringLiteral("abc")}}), UsageError);
+    // A number too big for its column is refused, never stored wrapped around as another one.
+    const struct {
+        const char* column;
+        QVariant value;
+        bool fits;
+    } ranges[] = {{"S", 32767, true},           {"S", 32768, false}, {"S", -32769, false}, {"N", 2147483647LL, true},
+                  {"N", 2147483648LL, false}, {"M", 99.99, true},  {"M", 327.68, false}};
+    for (const auto& r : ranges) {
+        const QString sql = QStringLiteral("INSERT INTO R (%1) VALUES (:V)").arg(QString::fromLatin1(r.column));
+        if (r.fits)
+            EXPECT_NO_THROW(Statement::exec(tr, sql, {{QStringLiteral("V"), r.value}})) << r.column << " " << r.value.toString().toStdString();
+        else
+            EXPECT_THROW(Statement::exec(tr, sql, {{QStringLiteral("V"), r.value}}), UsageError) << r.column << " " << r.value.toString().toStdString();
+    }
     EXPECT_THROW(Statement::exec(tr, QStringLiteral("INSERT INTO T (D) VALUES (:D)"), {{QStringLiteral("D"), QStringLiteral("31/02/2020")}}), UsageError);
     Statement st(tr, QStringLiteral("SELECT N FROM T"));
     EXPECT_THROW(st.value(0), UsageError);       // no row yet
