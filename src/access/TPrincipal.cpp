@@ -1,6 +1,7 @@
 #include "TPrincipal.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -227,13 +228,19 @@ void TPrincipal::wire(QAction* action)
     }
 }
 
+QAction* TPrincipal::placedEntry(const QString& caption, MenuPosition position)
+{
+    QAction* action = entry(position);
+    // A command at the wrong position would register its rights under another program.
+    if (!action || action->text().trimmed() != caption.trimmed())
+        throw std::logic_error("menu command out of place: " + caption.toStdString());
+    wire(action);
+    return action;
+}
+
 void TPrincipal::addModuleCommand(const ModuleCommand& c)
 {
-    QAction* action = entry(c.position);
-    // A command at the wrong position would register its rights under another program.
-    if (!action || action->text().trimmed() != c.caption.trimmed())
-        throw std::logic_error("menu command out of place: " + c.caption.toStdString());
-    wire(action);
+    QAction* action = placedEntry(c.caption, c.position);
     action->setObjectName(c.objectName + QStringLiteral("Menu"));
     action->setShortcut(c.shortcut);
     if (!c.shortcutButton.isEmpty()) {
@@ -252,6 +259,32 @@ void TPrincipal::addModuleCommand(const ModuleCommand& c)
             return c.create([access, caption] { return access ? access->rights(caption) : records::Rights(); });
         });
     });
+}
+
+void TPrincipal::addReportCommand(ReportCommand c)
+{
+    QAction* action = placedEntry(c.caption, c.position);
+    const std::size_t slot = m_reports.size();
+    m_reports.emplace_back();
+    connect(action, &QAction::triggered, this, [this, c = std::move(c), slot] {
+        m_top->setText(data::LimpaTitulo(c.caption));
+        if (!c.kind.isEmpty() && m_access && !m_access->check(c.caption, c.position, c.kind).proceed)
+            return;
+        if (!m_reports[slot])
+            m_reports[slot] = c.create(this);
+        m_reports[slot]->launch();
+    });
+}
+
+DialogLauncher::DialogLauncher(std::unique_ptr<QDialog> dialog) : m_dialog(std::move(dialog)) {}
+
+DialogLauncher::~DialogLauncher() = default;
+
+void DialogLauncher::launch()
+{
+    m_dialog->show();
+    m_dialog->raise();
+    m_dialog->activateWindow();
 }
 
 void TPrincipal::enableCommands(bool all, const std::vector<MenuRight>& rights)
@@ -305,6 +338,9 @@ QWidget* TPrincipal::AbrirForm(const QString& objectName, const std::function<QW
     sub->showMaximized();
     return w;
 }
+
+// The reports and dialogs go before the window's other children, which they may use.
+TPrincipal::~TPrincipal() = default;
 
 void TPrincipal::subWindowActivated(QMdiSubWindow* sub)
 {

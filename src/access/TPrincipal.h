@@ -7,7 +7,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
+class QDialog;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -17,6 +19,27 @@ class Prompter;
 }
 
 namespace acesso {
+
+// What a report command opens: a report or its filter dialog. Made on the command's first
+// use and owned by the main window from then on, so every later use finds it as it was left.
+class ReportLauncher {
+public:
+    virtual ~ReportLauncher() = default;
+    virtual void launch() = 0;
+};
+
+// A filter dialog as a report command's object: shown (modal or not, as the dialog is set)
+// and brought to the front. Owns the dialog, whose parent is the main window.
+class DialogLauncher : public ReportLauncher {
+public:
+    explicit DialogLauncher(std::unique_ptr<QDialog> dialog);
+    ~DialogLauncher() override;
+    void launch() override;
+    QDialog* dialog() const { return m_dialog.get(); }
+
+private:
+    std::unique_ptr<QDialog> m_dialog;
+};
 
 // The main window: holds the module windows as MDI children. Its menu is the whole menu the
 // program table numbers (entries whose windows are not part of this build stay hidden, so
@@ -37,7 +60,17 @@ public:
         QString shortcutButton; // text of its button on the shortcut bar; empty: none
     };
 
+    // A command of "&Relatórios".
+    struct ReportCommand {
+        QString caption; // the entry at position must bear it
+        MenuPosition position;
+        QString kind = QStringLiteral("F"); // empty: the command runs without the module check
+        // Makes the report or dialog on first use; owner is the main window.
+        std::function<std::unique_ptr<ReportLauncher>(QWidget* owner)> create;
+    };
+
     explicit TPrincipal(QWidget* parent = nullptr);
+    ~TPrincipal() override;
 
     void setModuleAccess(ModuleAccess* access) { m_access = access; }
     void setPrompter(data::Prompter* prompter) { m_prompter = prompter; }
@@ -54,6 +87,7 @@ public:
     void setHelp(const QString& address, std::function<void(const QUrl&)> open);
     void showHelp(int topic);
     void addModuleCommand(const ModuleCommand& command);
+    void addReportCommand(ReportCommand command);
     // configuraperfil: enables every entry for the administrator, else the entries the
     // user's rights point at; a right outside the menu is reported and skipped. Entries are
     // only ever enabled here.
@@ -83,6 +117,8 @@ private:
     void buildMenu();
     // Shows an entry that this build has a command for (and its menu and parent).
     void wire(QAction* action);
+    // The entry at the command's position, which must bear its caption.
+    QAction* placedEntry(const QString& caption, MenuPosition position);
     void showHome(bool shown);
     void subWindowActivated(QMdiSubWindow* sub);
 
@@ -102,6 +138,7 @@ private:
     QString m_apelido;
     std::function<bool()> m_closeHandler;
     std::function<void()> m_aboutHandler;
+    std::vector<std::unique_ptr<ReportLauncher>> m_reports; // one slot per report command
 };
 
 } // namespace acesso
