@@ -354,18 +354,7 @@ db::Dataset& TDados::ServidorEmail()
                 throw db::UsageError(QStringLiteral("Campo '%1' aceita no máximo %2 caracteres").arg(display).arg(length));
         });
     }
-    // PORTA is a smallint: ports above 32767 are kept in its 16 bits as negative numbers,
-    // which the queue's sender reads back as the port.
-    // (negative values are that stored form).
-    ds.setValidator(QStringLiteral("PORTA"), [](const QVariant& v) {
-        if (!v.isNull() && (v.toInt() > 65535 || v.toInt() < -32768))
-            throw db::UsageError(QStringLiteral("Porta inválida: %1").arg(v.toInt()));
-    });
-    ds.hooks().beforePost = [](db::Dataset& d) {
-        db::Field port = d.field(QStringLiteral("PORTA"));
-        if (!port.isNull() && port.asInt() > 32767)
-            port.setValue(port.asInt() - 65536);
-    };
+    // PORTA is the suite's smallint: a port above 32767 is refused by the column's range.
     ds.setRequired(QStringLiteral("SMTP"), QStringLiteral("Servidor SMTP"));
     ds.setRequired(QStringLiteral("EMAILDESTINO"), QStringLiteral("E-mail de destino"));
     rereadAfterChange(ds, false);

@@ -29,13 +29,10 @@ struct Row {
     QString from, fromName, to, subject, body, anexo;
 };
 
-// PORTA is a smallint: ports above 32767 are stored as negative numbers in its 16 bits.
+// Empty or not above zero: the default port of the SSL choice.
 int storedPort(const db::Statement& st, int column)
 {
-    if (st.isNull(column))
-        return 0;
-    const auto v = static_cast<int>(st.asInt64(column));
-    return v < 0 ? v + 65536 : v;
+    return st.isNull(column) ? 0 : static_cast<int>(st.asInt64(column));
 }
 
 QString accountKey(const MailServer& s)

@@ -58,7 +58,7 @@ TEST(Admin, MailQueueKilledWhileTheServerHoldsAMessageSendsEverythingAfterAResta
                                 QStringLiteral("INSERT INTO SERVIDOREMAIL (SMTP, PORTA, EMAILENVIO, SENHA, AUTENTICACAO, SSL, ASSUNTO, "
                                                "EMAILDESTINO, MENSAGEM, USUARIO) VALUES ('127.0.0.1', :P, 'arquivo@hospital.com.br', "
                                                "'s3gr3d0', 'S', 'S', :A, 'destino@hospital.com.br', 'Corpo', 'remetente')"),
-                                {{QStringLiteral("P"), peer.port() > 32767 ? peer.port() - 65536 : peer.port()},
+                                {{QStringLiteral("P"), peer.port()},
                                  {QStringLiteral("A"), QStringLiteral("Mensagem %1").arg(i)}});
         tr.commit();
     }

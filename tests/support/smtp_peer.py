@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A local SMTP peer for the e-mail tests, on aiosmtpd.
 
-Listens on 127.0.0.1 on a free port and prints "READY <port>" once it accepts connections.
+Listens on 127.0.0.1 on a free port below 32768 and prints "READY <port>" once it accepts connections.
 Every message it accepts is saved as <n>.eml with <n>.json beside it: the envelope, whether
 the session was encrypted, and the message as a mail reader decodes it (subject, addresses,
 body, attachments with their SHA-256). Every AUTH command is written to auth.log as "tls"
@@ -19,6 +19,7 @@ import hashlib
 import json
 import logging
 import os
+import random
 import ssl
 import sys
 import warnings
@@ -150,7 +151,16 @@ def main():
 
     async def run():
         loop = asyncio.get_running_loop()
-        server = await loop.create_server(factory, "127.0.0.1", 0, ssl=context if a.mode == "tls" else None)
+        # A port the suite's smallint PORTA column can hold (the queue reads it from there).
+        server = None
+        for port in random.sample(range(20000, 32768), 200):
+            try:
+                server = await loop.create_server(factory, "127.0.0.1", port, ssl=context if a.mode == "tls" else None)
+                break
+            except OSError:
+                continue
+        if server is None:
+            raise SystemExit("no free port")
         print("READY %d" % server.sockets[0].getsockname()[1], flush=True)
         # Ends when the test closes our stdin, or is killed.
         await loop.run_in_executor(None, sys.stdin.read)
