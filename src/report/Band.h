@@ -27,6 +27,8 @@ struct Element {
     QRectF rect;
     QString text;
     std::function<QString(const PrintContext&)> value;
+    // The number or date the text shows, kept beside it so exports can write typed cells.
+    std::function<QVariant(const PrintContext&)> data;
     FontSpec font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     QColor colour = Qt::black;

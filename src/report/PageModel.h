@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QVariant>
 #include <vector>
 
 namespace report {
@@ -34,7 +35,10 @@ struct Item {
     QRgb fill = 0;     // Rect: fill colour, 0 = none
     double pen = 0;    // Line/Rect: pen width, 0 = no outline
     int image = -1;
+    quint32 band = 0;  // which printed band of the page drew it (exports make a row of each)
     QString text;
+    QVariant data;     // Text: the typed value behind the text (double, QDate), for exports
+    friend bool operator==(const Item&, const Item&) = default;
 };
 
 // A laid-out page: a compact display list, independent of any painter. Plain value.
@@ -46,6 +50,7 @@ struct Page {
     std::vector<Item> items;
 
     int fontIndex(const FontSpec& font);
+    friend bool operator==(const Page&, const Page&) = default;
     // The texts in reading order of the list (for tests and exports).
     QStringList texts() const;
 };

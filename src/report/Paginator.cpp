@@ -168,6 +168,7 @@ void Paginator::openPage()
 {
     m_page.emplace();
     m_page->number = ++m_pageNo;
+    m_bandSeq = 0;
     m_page->size = m_report.pageSize();
     m_y = m_report.margins().top();
     m_pageHasBody = false;
@@ -240,6 +241,7 @@ void Paginator::draw(const Band& band, const RowView* row, double y)
         it.fill = band.colour().rgba();
     }
     const PrintContext ctx{row, page.number};
+    const quint32 seq = m_bandSeq++;
     for (const Element& e : band.elements()) {
         if (!e.enabled)
             continue;
@@ -253,12 +255,15 @@ void Paginator::draw(const Band& band, const RowView* row, double y)
         Item& it = page.items.emplace_back();
         it.rect = r;
         it.colour = e.colour.rgba();
+        it.band = seq;
         switch (e.kind) {
         case ElementKind::Text:
             it.kind = ItemKind::Text;
             it.text = e.value ? e.value(ctx) : e.text;
             it.font = static_cast<quint8>(page.fontIndex(e.font));
             it.align = static_cast<quint16>(e.align.toInt());
+            if (e.data)
+                it.data = e.data(ctx);
             break;
         case ElementKind::Line:
             it.kind = ItemKind::Line;

@@ -50,6 +50,7 @@ private:
     int m_pageNo = 0;
     qint64 m_rowCount = 0;
     double m_y = 0;
+    quint32 m_bandSeq = 0;
     double m_bottom = 0;
     bool m_pageHasBody = false;
     std::vector<QVariant> m_keys;

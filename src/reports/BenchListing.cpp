@@ -41,12 +41,14 @@ BenchListing::BenchListing(ReportEnv& env) : m_env(env), m_query(env.sgbd.transa
     Band& detail = addBand(BandKind::Detail, 15);
     auto text = [](int column) { return [column](const PrintContext& c) { return c.row->value(column).toString().trimmed(); }; };
     detail.addField(QRectF(kCode.x, 0, kCode.w, 15), [](const PrintContext& c) { return QString::number(c.row->value(0).toLongLong()); }, {},
-                    Qt::AlignRight | Qt::AlignVCenter);
+                    Qt::AlignRight | Qt::AlignVCenter)
+        .data = [](const PrintContext& c) { return QVariant(c.row->value(0).toLongLong()); };
     detail.addField(QRectF(kName.x, 0, kName.w, 15), text(1));
     detail.addField(QRectF(kMake.x, 0, kMake.w, 15), text(2));
     detail.addField(QRectF(kPlate.x, 0, kPlate.w, 15), text(3));
     detail.addField(QRectF(value.x, 0, value.w, 15), [](const PrintContext& c) { return formatAmount(c.row->value(4).toDouble()); }, {},
-                    Qt::AlignRight | Qt::AlignVCenter);
+                    Qt::AlignRight | Qt::AlignVCenter)
+        .data = [](const PrintContext& c) { return QVariant(c.row->value(4).toDouble()); };
     detail.setBeforePrint([this](Band& band, bool&) {
         band.setColour(m_zebra.next());
         ++m_count;
