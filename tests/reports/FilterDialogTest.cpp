@@ -10,10 +10,13 @@
 #include <report/Report.h>
 #include <report/RowSource.h>
 #include <reports/ReportOutput.h>
+#include <reports/ScreenAndPrinter.h>
 #include <reports/TFiltroDataSimples.h>
 
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -227,4 +230,32 @@ TEST_F(FilterDialogTest, StartAfterEndIsAnEmptyListingAndADatabaseErrorLeavesThe
     EXPECT_TRUE(broken->isVisible());
     click(broken.get(), "Fechar");
     EXPECT_FALSE(broken->isVisible());
+}
+
+TEST_F(FilterDialogTest, TelaThroughTheProgramsOutputOpensThePreviewOverTheDialog)
+{
+    reports::ScreenAndPrinter screen(prompter, nullptr);
+    reports::TFiltroDataSimples d(
+        [this] { return std::make_unique<MaintenanceListing>(sgbd->transaction(data::Db::Bensat), QStringLiteral("MANUTENCAO.VALOR")); }, screen);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    typeDate(&d, "w_Data1", QDate(2024, 1, 1));
+    QString shownPage;
+    bool previewSeen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == u"PreviewWindow" && top->isVisible()) {
+                previewSeen = true;
+                if (auto* page = top->findChild<QLabel*>(QStringLiteral("w_Pagina"))) {
+                    QTest::qWaitFor([page] { return !page->text().isEmpty(); }, 5000); // page 1 laid out
+                    shownPage = page->text();
+                }
+                QTest::keyClick(top, Qt::Key_Escape);
+            }
+    });
+    click(&d, "Tela"); // returns once the preview is closed
+    EXPECT_TRUE(previewSeen);
+    EXPECT_FALSE(shownPage.isEmpty());
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }
