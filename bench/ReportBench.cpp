@@ -76,6 +76,10 @@ struct Suite {
         sgbd->DataModuleCreate();
         dados = std::make_unique<data::TDados>(*sgbd, prompter, session);
         env = std::make_unique<report::ReportEnv>(report::ReportEnv{*sgbd, *dados, session.userName, QDateTime::currentDateTime(), {}});
+        // Attaching the database and opening the company record happen once per session,
+        // long before any report: neither side's timing should carry them.
+        sgbd->transaction(data::Db::Bensat);
+        report::readCompany(*dados);
     }
 };
 
@@ -88,22 +92,24 @@ Suite& suite(qint64 assets)
     return *s;
 }
 
-// The listing's page, painted by hand: the same texts at the same places.
+// The listing's page, painted by hand: the same texts at the same places. Made inside the
+// timed loops, as the engine's side builds its report there: reading the company record is
+// part of what either side does once the user asks for the listing.
 struct HandPage {
     report::CompanyInfo company;
     double width = 0, top = 0, bottom = 0, left = 0, pageHeight = 0;
     QFont font, bold, big;
     int rowsPerPage = 0;
 
-    explicit HandPage(Suite& s)
+    explicit HandPage(Suite& s) : company(report::readCompany(*s.dados))
     {
-        reports::BenchListing layout(*s.env);
-        company = report::readCompany(*s.dados);
-        width = layout.contentWidth();
-        left = layout.margins().left();
-        top = layout.margins().top();
-        pageHeight = layout.pageSize().height();
-        bottom = pageHeight - layout.margins().bottom() - report::kFooterHeight;
+        // A4 portrait with 10 mm margins, as the listing's page.
+        const double margin = report::mmToUnits(10);
+        left = margin;
+        top = margin;
+        width = report::mmToUnits(210) - 2 * margin;
+        pageHeight = report::mmToUnits(297);
+        bottom = pageHeight - margin - report::kFooterHeight;
         rowsPerPage = static_cast<int>((bottom - top - report::kCompanyBlockHeight - 18) / 15);
         font = QFont(QStringLiteral("Liberation Sans"));
         font.setPointSizeF(8);
@@ -173,10 +179,10 @@ void BM_ListingToPdf(benchmark::State& state)
 void BM_HandLoopToPdf(benchmark::State& state)
 {
     Suite& s = suite(state.range(0));
-    const HandPage hand(s);
     QTemporaryDir dir;
     int pages = 0;
     for (auto _ : state) {
+        const HandPage hand(s);
         QPdfWriter writer(dir.filePath(QStringLiteral("hand.pdf")));
         writer.setResolution(static_cast<int>(report::kUnitsPerInch));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
@@ -227,8 +233,8 @@ void BM_PreviewFirstPage(benchmark::State& state)
 void BM_RawFirstPage(benchmark::State& state)
 {
     Suite& s = suite(state.range(0));
-    const HandPage hand(s);
     for (auto _ : state) {
+        const HandPage hand(s);
         QImage image(QSize(794, 1123), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter p(&image);
@@ -246,8 +252,10 @@ void BM_RawFirstPage(benchmark::State& state)
 
 BENCHMARK(BM_ListingToPdf)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HandLoopToPdf)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PreviewFirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RawFirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+// A few milliseconds each: both warmed up alike (glyph caches, the engine's own first-use
+// costs), then repeated so the median is steady on a shared machine.
+BENCHMARK(BM_PreviewFirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(1)->Repetitions(5)->DisplayAggregatesOnly();
+BENCHMARK(BM_RawFirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(1)->Repetitions(5)->DisplayAggregatesOnly();
 
 } // namespace
 
