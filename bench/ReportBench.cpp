@@ -2,10 +2,13 @@
 // same run:
 //   - 100,000 assets to PDF vs fetching the rows raw and painting the same texts in the
 //     same places on the same pages;
-//   - the first page of 1,000,000 assets in the preview (laid out into the page store and
-//     painted) vs fetching that page's rows raw and painting one page.
+//   - the first page of 1,000,000 assets in the preview (listing built, laid out into the
+//     page store and painted) vs reading the company record, fetching that page's rows raw
+//     and painting one page;
+//   - previewing 1,000,000 assets to the last page vs fetching them all raw and painting one
+//     page: peak resident memory, each side alone in a child process.
 //
-//   build/bench/bench_reports
+//   build/bench/bench_reports --benchmark_enable_random_interleaving=true
 //
 // Seeded databases (demo suite plus N assets) are made once under $BENSAT_BENCH_DIR.
 
@@ -30,9 +33,11 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QProcess>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -76,34 +81,52 @@ struct Suite {
         sgbd->DataModuleCreate();
         dados = std::make_unique<data::TDados>(*sgbd, prompter, session);
         env = std::make_unique<report::ReportEnv>(report::ReportEnv{*sgbd, *dados, session.userName, QDateTime::currentDateTime(), {}});
+        // Attaching the database and opening the company record happen once per session,
+        // long before any report: neither side's timing should carry them.
+        sgbd->transaction(data::Db::Bensat);
+        report::readCompany(*dados);
     }
 };
 
+std::map<qint64, std::unique_ptr<Suite>>& suites()
+{
+    static std::map<qint64, std::unique_ptr<Suite>> all;
+    return all;
+}
+
 Suite& suite(qint64 assets)
 {
-    static std::map<qint64, std::unique_ptr<Suite>> suites;
-    auto& s = suites[assets];
+    auto& s = suites()[assets];
     if (!s)
         s = std::make_unique<Suite>(assets);
     return *s;
 }
 
-// The listing's page, painted by hand: the same texts at the same places.
+// The embedded engine locks a database to one process: a child process can only open it
+// once this one has let go.
+void releaseSuite(qint64 assets)
+{
+    suites().erase(assets);
+}
+
+// The listing's page, painted by hand: the same texts at the same places. Made inside the
+// timed loops, as the engine's side builds its report there: reading the company record is
+// part of what either side does once the user asks for the listing.
 struct HandPage {
     report::CompanyInfo company;
     double width = 0, top = 0, bottom = 0, left = 0, pageHeight = 0;
     QFont font, bold, big;
     int rowsPerPage = 0;
 
-    explicit HandPage(Suite& s)
+    explicit HandPage(Suite& s) : company(report::readCompany(*s.dados))
     {
-        reports::BenchListing layout(*s.env);
-        company = report::readCompany(*s.dados);
-        width = layout.contentWidth();
-        left = layout.margins().left();
-        top = layout.margins().top();
-        pageHeight = layout.pageSize().height();
-        bottom = pageHeight - layout.margins().bottom() - report::kFooterHeight;
+        // A4 portrait with 10 mm margins, as the listing's page.
+        const double margin = report::mmToUnits(10);
+        left = margin;
+        top = margin;
+        width = report::mmToUnits(210) - 2 * margin;
+        pageHeight = report::mmToUnits(297);
+        bottom = pageHeight - margin - report::kFooterHeight;
         rowsPerPage = static_cast<int>((bottom - top - report::kCompanyBlockHeight - 18) / 15);
         font = QFont(QStringLiteral("Liberation Sans"));
         font.setPointSizeF(8);
@@ -173,10 +196,10 @@ void BM_ListingToPdf(benchmark::State& state)
 void BM_HandLoopToPdf(benchmark::State& state)
 {
     Suite& s = suite(state.range(0));
-    const HandPage hand(s);
     QTemporaryDir dir;
     int pages = 0;
     for (auto _ : state) {
+        const HandPage hand(s);
         QPdfWriter writer(dir.filePath(QStringLiteral("hand.pdf")));
         writer.setResolution(static_cast<int>(report::kUnitsPerInch));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
@@ -227,8 +250,8 @@ void BM_PreviewFirstPage(benchmark::State& state)
 void BM_RawFirstPage(benchmark::State& state)
 {
     Suite& s = suite(state.range(0));
-    const HandPage hand(s);
     for (auto _ : state) {
+        const HandPage hand(s);
         QImage image(QSize(794, 1123), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter p(&image);
@@ -246,8 +269,142 @@ void BM_RawFirstPage(benchmark::State& state)
 
 BENCHMARK(BM_ListingToPdf)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HandLoopToPdf)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PreviewFirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RawFirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Peak resident memory of this process so far (VmHWM), in KiB; -1 when unknown.
+long peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+QImage paintedPage(const report::Page& page)
+{
+    QImage image(page.size.toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    report::paintPage(p, page);
+    return image;
+}
+
+// The memory measure's sides, each run alone in a fresh process (this program with
+// --memory-child=engine|floor); each prints one line of key=value figures.
+//   engine: the preview's work to the last page: page 1 painted as soon as it is complete,
+//           the rest laid out into the page store, the last page painted, then pages
+//           across the document paged to (decoded back from the file).
+//   floor:  the raw fetch of every row plus one hand-painted page.
+int memoryChild(const QString& side)
+{
+    constexpr qint64 kAssets = 1000000;
+    Suite& s = suite(kAssets);
+    if (side == QLatin1String("engine")) {
+        reports::BenchListing listing(*s.env);
+        report::PageStore store;
+        report::Paginator layout(listing, store);
+        layout.start();
+        while (store.pageCount() == 0 && layout.step(64)) {
+        }
+        benchmark::DoNotOptimize(paintedPage(*store.page(0)).constBits());
+        while (layout.step(64)) {
+        }
+        const int pages = store.pageCount();
+        benchmark::DoNotOptimize(paintedPage(*store.page(pages - 1)).constBits());
+        int mostCached = store.cachedPages();
+        for (int i = 0; i < pages; i += pages / 64 + 1) {
+            benchmark::DoNotOptimize(store.page(i)->items.size());
+            mostCached = std::max(mostCached, store.cachedPages());
+        }
+        std::printf("peak_kb=%ld pages=%d rows=%lld index_bytes=%zu cached=%d\n", peakResidentKb(), pages,
+                    static_cast<long long>(layout.rowCount()), store.indexBytes(), mostCached);
+        return 0;
+    }
+    if (side == QLatin1String("floor")) {
+        const HandPage hand(s);
+        QImage image(QSize(794, 1123), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        db::Statement st(s.sgbd->transaction(data::Db::Bensat), kRawSql);
+        st.open();
+        hand.header(p);
+        qint64 rows = 0;
+        for (; rows < hand.rowsPerPage && st.fetch(); ++rows)
+            hand.row(p, static_cast<int>(rows), st);
+        hand.footer(p, 1);
+        p.end();
+        // Every other row read as the hand loop reads a row it paints.
+        qint64 sink = 0;
+        for (; st.fetch(); ++rows)
+            sink += st.asInt64(0) + st.asString(1).trimmed().size() + st.asString(2).trimmed().size() +
+                    st.asString(3).trimmed().size() + report::formatAmount(st.asDouble(4)).size();
+        st.close();
+        benchmark::DoNotOptimize(sink);
+        benchmark::DoNotOptimize(image.constBits());
+        std::printf("peak_kb=%ld rows=%lld\n", peakResidentKb(), static_cast<long long>(rows));
+        return 0;
+    }
+    std::fprintf(stderr, "--memory-child: engine or floor\n");
+    return 2;
+}
+
+// Runs one side in a child process and returns its figures.
+std::map<QString, double> runMemoryChild(const QString& side)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory-child=") + side});
+    std::map<QString, double> figures;
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return figures;
+    for (const QByteArray& pair : child.readAllStandardOutput().trimmed().split(' ')) {
+        const qsizetype eq = pair.indexOf('=');
+        if (eq > 0)
+            figures[QString::fromLatin1(pair.left(eq))] = pair.mid(eq + 1).toDouble();
+    }
+    return figures;
+}
+
+// Previewing 1,000,000 rows to the last page against the raw fetch of all rows plus one
+// hand-painted page: peak resident memory of each in its own process (the median of three
+// alternating runs), and what the page store held.
+void BM_PreviewMemory(benchmark::State& state)
+{
+    releaseSuite(state.range(0));
+    std::vector<double> engine, floor;
+    std::map<QString, double> last;
+    for (auto _ : state) {
+        for (int run = 0; run < 3; ++run) {
+            const auto e = runMemoryChild(QStringLiteral("engine"));
+            const auto f = runMemoryChild(QStringLiteral("floor"));
+            if (e.count(QStringLiteral("peak_kb")) == 0 || f.count(QStringLiteral("peak_kb")) == 0) {
+                state.SkipWithError("a memory child failed");
+                return;
+            }
+            engine.push_back(e.at(QStringLiteral("peak_kb")));
+            floor.push_back(f.at(QStringLiteral("peak_kb")));
+            last = e;
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double e = median(engine), f = median(floor);
+    state.counters["engine_MiB"] = e / 1024;
+    state.counters["floor_MiB"] = f / 1024;
+    state.counters["ratio"] = e / f;
+    state.counters["pages"] = last[QStringLiteral("pages")];
+    state.counters["index_B_per_page"] = last[QStringLiteral("index_bytes")] / last[QStringLiteral("pages")];
+    state.counters["max_cached_pages"] = last[QStringLiteral("cached")];
+}
+
+// A few milliseconds each: both warmed up alike (glyph caches, the engine's own first-use
+// costs), then repeated so the median is steady on a shared machine.
+BENCHMARK(BM_PreviewFirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(1)->Repetitions(5)->DisplayAggregatesOnly();
+BENCHMARK(BM_RawFirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(1)->Repetitions(5)->DisplayAggregatesOnly();
+BENCHMARK(BM_PreviewMemory)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
@@ -256,6 +413,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     report::loadReportFonts();
+    for (int i = 1; i < argc; ++i)
+        if (const QString arg = QString::fromLocal8Bit(argv[i]); arg.startsWith(QLatin1String("--memory-child=")))
+            return memoryChild(arg.mid(15));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

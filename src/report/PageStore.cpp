@@ -148,19 +148,17 @@ void PageStore::begin(const PageSetup& setup)
     m_cache.clear();
     m_finished = false;
     m_end = 0;
-    m_file = std::make_unique<QTemporaryFile>();
-    if (!m_file->open())
-        throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo temporário do relatório: %1").arg(m_file->errorString()).toStdString());
+    // The file of the previous document is reused; its bytes are simply overwritten.
+    if (m_file && !m_file->resize(0))
+        m_file.reset();
 }
 
 void PageStore::addPage(Page&& page)
 {
-    const QByteArray bytes = encodePage(page);
-    if (!m_file->seek(m_end) || m_file->write(bytes) != bytes.size())
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo temporário do relatório: %1").arg(m_file->errorString()).toStdString());
-    m_index.push_back({m_end, static_cast<quint32>(bytes.size())});
-    m_end += bytes.size();
-    // The page just laid out is the one a preview shows next; keeping it saves a decode.
+    // The page just laid out is the one a preview shows next: it stays decoded and is only
+    // encoded when it leaves the cache, so a short document (or the first page of a long
+    // one) never touches the disk.
+    m_index.push_back({kNotWritten, 0});
     remember(pageCount() - 1, std::make_shared<const Page>(std::move(page)));
 }
 
@@ -173,8 +171,8 @@ std::shared_ptr<const Page> PageStore::page(int i)
         }
     }
     const Entry& e = m_index.at(static_cast<size_t>(i));
-    if (!m_file->seek(e.offset))
-        throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo temporário do relatório: %1").arg(m_file->errorString()).toStdString());
+    if (e.offset == kNotWritten || !m_file->seek(e.offset))
+        throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo temporário do relatório: %1").arg(m_file ? m_file->errorString() : QString()).toStdString());
     const QByteArray bytes = m_file->read(e.length);
     if (bytes.size() != static_cast<qsizetype>(e.length))
         throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo temporário do relatório: %1").arg(m_file->errorString()).toStdString());
@@ -186,8 +184,27 @@ std::shared_ptr<const Page> PageStore::page(int i)
 void PageStore::remember(int i, std::shared_ptr<const Page> page)
 {
     m_cache.emplace_front(i, std::move(page));
-    while (m_cache.size() > static_cast<size_t>(kCachedPages))
+    while (m_cache.size() > static_cast<size_t>(kCachedPages)) {
+        const auto& [oldest, oldPage] = m_cache.back();
+        if (m_index[static_cast<size_t>(oldest)].offset == kNotWritten)
+            write(oldest, *oldPage);
         m_cache.pop_back();
+    }
+}
+
+void PageStore::write(int i, const Page& page)
+{
+    if (!m_file) {
+        auto file = std::make_unique<QTemporaryFile>();
+        if (!file->open())
+            throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo temporário do relatório: %1").arg(file->errorString()).toStdString());
+        m_file = std::move(file);
+    }
+    const QByteArray bytes = encodePage(page);
+    if (!m_file->seek(m_end) || m_file->write(bytes) != bytes.size())
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo temporário do relatório: %1").arg(m_file->errorString()).toStdString());
+    m_index[static_cast<size_t>(i)] = {m_end, static_cast<quint32>(bytes.size())};
+    m_end += bytes.size();
 }
 
 } // namespace report

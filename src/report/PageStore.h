@@ -13,10 +13,11 @@ namespace report {
 QByteArray encodePage(const Page& page);
 Page decodePage(const QByteArray& bytes);
 
-// A page sink for long documents: each finished page is encoded into a temporary file and
-// memory keeps only its place in that file plus a few decoded pages, so a million-row
-// preview costs no more memory than a short one. The file lives as long as the store;
-// begin() starts a new document and drops the previous one. Not thread-safe.
+// A page sink for long documents: memory keeps a few decoded pages and, for every other
+// page, only its place in a temporary file it was encoded into when it left that cache, so
+// a million-row preview costs no more memory than a short one. The file is made when the
+// first page leaves the cache and lives as long as the store; begin() starts a new
+// document and drops the previous one. Not thread-safe.
 class PageStore : public PageSink {
 public:
     static constexpr int kCachedPages = 8;
@@ -35,7 +36,7 @@ public:
     bool finished() const { return m_finished; }
     // Page i (0-based), decoded or from the cache. The caller may keep the page as long as
     // it likes; the store itself holds at most kCachedPages of them. Throws when the
-    // temporary file cannot be read back.
+    // temporary file cannot be read back, or written for the page that leaves the cache.
     std::shared_ptr<const Page> page(int i);
 
     // Memory held per page for the index, and pages held decoded (for tests and benchmarks).
@@ -48,7 +49,11 @@ private:
         quint32 length;
     };
 
+    static constexpr qint64 kNotWritten = -1; // the page is only in the cache
+
+    // Throw when the temporary file cannot be made or written.
     void remember(int i, std::shared_ptr<const Page> page);
+    void write(int i, const Page& page);
 
     PageSetup m_setup;
     std::unique_ptr<QTemporaryFile> m_file;

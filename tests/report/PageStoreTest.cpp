@@ -3,7 +3,10 @@
 #include <report/Report.h>
 
 #include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <random>
 
 using namespace report;
@@ -114,4 +117,40 @@ TEST(PageStoreTest, MemoryStaysSmallWhateverTheLength)
     Paginator(shorter, store).run();
     EXPECT_EQ(store.pageCount(), 2);
     EXPECT_EQ(store.page(1)->texts().value(0), QStringLiteral("Linha 2 ç"));
+}
+
+TEST(PageStoreTest, TheFileIsMadeOnlyWhenPagesLeaveTheCacheAndIsReused)
+{
+    // The store's temporary files land in a folder of the test's own; they may have no name
+    // there (O_TMPFILE), so they are counted among the process's open files.
+    QTemporaryDir tmp;
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    auto files = [&] {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec))
+            n += QString::fromStdString(std::filesystem::read_symlink(fd.path(), ec).string()).startsWith(tmp.path() + u'/') ? 1 : 0;
+        return n;
+    };
+    {
+        PageStore store;
+        PagePerRow fits(PageStore::kCachedPages);
+        Paginator(fits, store).run();
+        EXPECT_EQ(store.pageCount(), PageStore::kCachedPages);
+        EXPECT_EQ(files(), 0) << "a document that fits the cache never touches the disk";
+
+        PagePerRow longer(PageStore::kCachedPages + 12);
+        Paginator(longer, store).run();
+        EXPECT_EQ(files(), 1);
+        Paginator(longer, store).run();
+        EXPECT_EQ(files(), 1) << "the next document reuses the file";
+        for (int i = 0; i < store.pageCount(); ++i)
+            EXPECT_EQ(store.page(i)->texts().value(0), QStringLiteral("Linha %1 ç").arg(i + 1));
+    }
+    EXPECT_EQ(files(), 0);
+    if (saved.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", saved);
 }

@@ -138,6 +138,22 @@ TEST(PreviewTest, ShowsPageOneWhileLayingOutThenSavesEveryFormat)
     EXPECT_EQ(exporttest::pdfPages(printed).size(), 40);
 }
 
+TEST(PreviewTest, TimedSlicesShowPageOneAsSoonAsItIsComplete)
+{
+    // A long report in time-bounded slices: page 1 must not wait for the first slice's whole
+    // time budget (the rows of a memory report would fill many pages in it).
+    testsupport::ScriptedPrompter prompter;
+    CountedLedger report(24 * 400);
+    PreviewWindow w(report, prompter);
+    w.start();
+    w.show();
+    ASSERT_TRUE(pumpUntil([&] { return w.currentPage() == 1; }));
+    EXPECT_LE(w.pageCount(), 3) << "the layout stops at the first check after page 1 is complete";
+    ASSERT_TRUE(pumpUntil([&] { return w.layoutDone(); }));
+    EXPECT_EQ(w.pageCount(), 400);
+    EXPECT_EQ(w.currentPage(), 1);
+}
+
 TEST(PreviewTest, CancelStopsTheLayoutAndKeepsItsPages)
 {
     testsupport::ScriptedPrompter prompter;

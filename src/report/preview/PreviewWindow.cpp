@@ -187,7 +187,9 @@ void PreviewWindow::slice()
         } else {
             QElapsedTimer clock;
             clock.start();
-            while (more && clock.elapsed() < kSliceMillis)
+            // Page 1 is shown the moment it is complete, not at the end of a full slice.
+            const bool waitingForFirst = m_current < 0;
+            while (more && clock.elapsed() < kSliceMillis && !(waitingForFirst && pageCount() > 0))
                 more = m_layout->step(kRowsPerCheck);
         }
     } catch (const std::exception& e) {
