@@ -247,7 +247,7 @@ TEST_F(FilterDialogTest, TelaThroughTheProgramsOutputOpensThePreviewOverTheDialo
             if (top->objectName() == u"PreviewWindow" && top->isVisible()) {
                 previewSeen = true;
                 if (auto* page = top->findChild<QLabel*>(QStringLiteral("w_Pagina"))) {
-                    QTest::qWaitFor([page] { return !page->text().isEmpty(); }, 5000); // page 1 laid out
+                    EXPECT_TRUE(QTest::qWaitFor([page] { return !page->text().isEmpty(); }, 5000)); // page 1 laid out
                     shownPage = page->text();
                 }
                 QTest::keyClick(top, Qt::Key_Escape);
