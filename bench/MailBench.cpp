@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -353,7 +354,7 @@ void printRatios()
     };
     const Pair pairs[] = {{"queue pass, 500 messages", "raw libcurl loop, 500 messages"},
                           {"enqueue through ServidorEmail, 1000 rows", "raw INSERT + commit, 1000 rows"}};
-    std::printf("\n%-42s %10s %10s %7s %7s\n", "measure (median of iterations)", "ours s", "floor s", "ratio", "target");
+    std::printf("\n%-42s %10s %10s %7s %7s\n", "measure (median of rounds)", "ours s", "floor s", "ratio", "target");
     for (const Pair& p : pairs) {
         const auto ours = timings().find(p.ours);
         const auto floor = timings().find(p.floor);
@@ -372,18 +373,32 @@ void printRatios()
 
 } // namespace
 
-// Each floor runs just before its measure; --benchmark_repetitions=N repeats the whole set.
-BENCHMARK(BM_CurlLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QueuePass)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DatasetEnqueue)->Unit(benchmark::kMillisecond)->Iterations(3);
+// One iteration each, repeated in a random order (see main), so a change in the machine's
+// load, the disk's above all, falls on both sides of a pair alike.
+BENCHMARK(BM_CurlLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QueuePass)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DatasetEnqueue)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     fixture();
-    benchmark::Initialize(&argc, argv);
+    // Unless told otherwise: five rounds, the benchmarks shuffled in each.
+    std::vector<char*> args(argv, argv + argc);
+    const auto given = [&](const char* flag) {
+        return std::any_of(args.begin(), args.end(), [&](const char* a) { return std::strncmp(a, flag, std::strlen(flag)) == 0; });
+    };
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (!given("--benchmark_repetitions"))
+        args.push_back(repetitions);
+    if (!given("--benchmark_enable_random_interleaving"))
+        args.push_back(interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printRatios();

@@ -45,18 +45,15 @@ QString rowKey(qint64 indice)
     return QString::number(indice);
 }
 
-const QString readRowSql = QStringLiteral("SELECT SMTP, PORTA, EMAILENVIO, SENHA, NOMEENVIO, AUTENTICACAO, SSL, ASSUNTO, EMAILDESTINO, "
-                                          "MENSAGEM, USUARIO, ANEXO FROM SERVIDOREMAIL WHERE INDICE = :INDICE");
+// The row's fields as the claim returns them, in readRow's order.
+const QString rowColumns = QStringLiteral("SMTP, PORTA, EMAILENVIO, SENHA, NOMEENVIO, AUTENTICACAO, SSL, ASSUNTO, EMAILDESTINO, MENSAGEM, "
+                                          "USUARIO, ANEXO");
 
-// The row as it is now, in the claiming transaction (st is readRowSql).
-Row readRow(db::Statement& st, qint64 indice)
+// The row as the claiming update left it.
+Row readRow(const db::Statement& st, qint64 indice)
 {
-    st.setParam(QStringLiteral("INDICE"), indice);
-    st.open();
     Row r;
     r.indice = indice;
-    if (!st.fetch())
-        return r;
     r.server.host = st.asString(0).trimmed();
     r.server.port = storedPort(st, 1);
     r.from = st.asString(2).trimmed();
@@ -69,7 +66,6 @@ Row readRow(db::Statement& st, qint64 indice)
     r.body = st.asString(9);
     r.server.user = st.asString(10);
     r.anexo = st.asString(11).trimmed();
-    st.close();
     return r;
 }
 
@@ -100,10 +96,10 @@ std::optional<MailMessage> buildMessage(const Row& r, QString& refusal)
 
 // The statements of one pass, prepared once for all its rows.
 struct PassStatements {
-    db::Statement claim, read, sent, refused;
+    db::Statement claim, sent, refused;
     explicit PassStatements(db::Transaction& tr)
-        : claim(tr, QStringLiteral("UPDATE SERVIDOREMAIL SET ENVIADO = 'N' WHERE INDICE = :INDICE AND ") + pendingCondition),
-          read(tr, readRowSql),
+        : claim(tr, QStringLiteral("UPDATE SERVIDOREMAIL SET ENVIADO = 'N' WHERE INDICE = :INDICE AND ") + pendingCondition +
+                        QStringLiteral(" RETURNING ") + rowColumns),
           sent(tr, QStringLiteral("UPDATE SERVIDOREMAIL SET ENVIADO = 'S', DATA = CURRENT_TIMESTAMP WHERE INDICE = :INDICE")),
           refused(tr, QStringLiteral("UPDATE SERVIDOREMAIL SET ENVIADO = 'E' WHERE INDICE = :INDICE"))
     {
@@ -243,7 +239,7 @@ MailQueue::PassResult MailQueue::runOnce()
             continue;
         }
 
-        const Row row = readRow(sql.read, p.indice);
+        const Row row = readRow(sql.claim, p.indice);
         QString refusal;
         const std::optional<MailMessage> message = buildMessage(row, refusal);
         if (!message) {
