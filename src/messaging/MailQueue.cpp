@@ -45,17 +45,15 @@ QString rowKey(qint64 indice)
     return QString::number(indice);
 }
 
-// The row as it is now, in the claiming transaction.
-Row readRow(db::Transaction& tr, qint64 indice)
+// The row's fields as the claim returns them, in readRow's order.
+const QString rowColumns = QStringLiteral("SMTP, PORTA, EMAILENVIO, SENHA, NOMEENVIO, AUTENTICACAO, SSL, ASSUNTO, EMAILDESTINO, MENSAGEM, "
+                                          "USUARIO, ANEXO");
+
+// The row as the claiming update left it.
+Row readRow(const db::Statement& st, qint64 indice)
 {
-    db::Statement st(tr, QStringLiteral("SELECT SMTP, PORTA, EMAILENVIO, SENHA, NOMEENVIO, AUTENTICACAO, SSL, ASSUNTO, EMAILDESTINO, "
-                                        "MENSAGEM, USUARIO, ANEXO FROM SERVIDOREMAIL WHERE INDICE = :INDICE"));
-    st.setParam(QStringLiteral("INDICE"), indice);
-    st.open();
     Row r;
     r.indice = indice;
-    if (!st.fetch())
-        return r;
     r.server.host = st.asString(0).trimmed();
     r.server.port = storedPort(st, 1);
     r.from = st.asString(2).trimmed();
@@ -68,7 +66,6 @@ Row readRow(db::Transaction& tr, qint64 indice)
     r.body = st.asString(9);
     r.server.user = st.asString(10);
     r.anexo = st.asString(11).trimmed();
-    st.close();
     return r;
 }
 
@@ -97,13 +94,23 @@ std::optional<MailMessage> buildMessage(const Row& r, QString& refusal)
     return m;
 }
 
-void mark(db::Transaction& tr, qint64 indice, bool sent)
-{
-    db::Statement::exec(tr,
-                        sent ? QStringLiteral("UPDATE SERVIDOREMAIL SET ENVIADO = 'S', DATA = CURRENT_TIMESTAMP WHERE INDICE = :INDICE")
-                             : QStringLiteral("UPDATE SERVIDOREMAIL SET ENVIADO = 'E' WHERE INDICE = :INDICE"),
-                        {{QStringLiteral("INDICE"), indice}});
-}
+// The statements of one pass, prepared once for all its rows.
+struct PassStatements {
+    db::Statement claim, sent, refused;
+    explicit PassStatements(db::Transaction& tr)
+        : claim(tr, QStringLiteral("UPDATE SERVIDOREMAIL SET ENVIADO = 'N' WHERE INDICE = :INDICE AND ") + pendingCondition +
+                        QStringLiteral(" RETURNING ") + rowColumns),
+          sent(tr, QStringLiteral("UPDATE SERVIDOREMAIL SET ENVIADO = 'S', DATA = CURRENT_TIMESTAMP WHERE INDICE = :INDICE")),
+          refused(tr, QStringLiteral("UPDATE SERVIDOREMAIL SET ENVIADO = 'E' WHERE INDICE = :INDICE"))
+    {
+    }
+    void mark(qint64 indice, bool delivered)
+    {
+        db::Statement& st = delivered ? sent : refused;
+        st.setParam(QStringLiteral("INDICE"), indice);
+        st.execute();
+    }
+};
 
 } // namespace
 
@@ -201,6 +208,14 @@ MailQueue::PassResult MailQueue::runOnce()
             m_options.report(QueueOutcome{indice, kind, reason});
     };
 
+    if (pending.empty())
+        return result;
+    // One transaction object for the pass: each row's claim still gets a server transaction
+    // of its own, started on first use after the previous row's commit or rollback, while
+    // the statements stay prepared.
+    db::Transaction claim(m_connection, db::TransactionOptions{});
+    PassStatements sql(claim);
+    claim.rollback();
     for (const Pending& p : pending) {
         if (m_options.stopRequested && m_options.stopRequested())
             break;
@@ -208,12 +223,10 @@ MailQueue::PassResult MailQueue::runOnce()
             ++result.skipped;
             continue;
         }
-        db::Transaction claim(m_connection, db::TransactionOptions{});
         try {
-            db::Statement st(claim, QStringLiteral("UPDATE SERVIDOREMAIL SET ENVIADO = 'N' WHERE INDICE = :INDICE AND ") + pendingCondition);
-            st.setParam(QStringLiteral("INDICE"), p.indice);
-            st.execute();
-            if (st.rowsAffected() == 0) { // sent or refused since the list was read
+            sql.claim.setParam(QStringLiteral("INDICE"), p.indice);
+            sql.claim.execute();
+            if (sql.claim.rowsAffected() == 0) { // sent or refused since the list was read
                 claim.rollback();
                 ++result.skipped;
                 continue;
@@ -226,11 +239,11 @@ MailQueue::PassResult MailQueue::runOnce()
             continue;
         }
 
-        const Row row = readRow(claim, p.indice);
+        const Row row = readRow(sql.claim, p.indice);
         QString refusal;
         const std::optional<MailMessage> message = buildMessage(row, refusal);
         if (!message) {
-            mark(claim, p.indice, false);
+            sql.mark(p.indice, false);
             claim.commit();
             report(p.indice, QueueOutcome::Kind::Refused, refusal);
             continue;
@@ -242,13 +255,13 @@ MailQueue::PassResult MailQueue::runOnce()
         }
         const SendResult sent = session->send(*message);
         if (sent.delivered) {
-            mark(claim, p.indice, true);
+            sql.mark(p.indice, true);
             claim.commit();
             m_rowPauses.remove(rowKey(p.indice));
             m_accountPauses.remove(p.account);
             report(p.indice, QueueOutcome::Kind::Sent, {});
         } else if (sent.permanent) {
-            mark(claim, p.indice, false);
+            sql.mark(p.indice, false);
             claim.commit();
             report(p.indice, QueueOutcome::Kind::Refused, sent.reason);
         } else {
