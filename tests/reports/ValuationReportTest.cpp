@@ -130,8 +130,13 @@ TEST_F(ValuationReportTest, EveryUnitOnItsOwnPageAndAnEarlierGroupingLeavesNothi
         const QStringList plain = run(june2025(ValuationCriteria::Middle::None, false));
         EXPECT_GE(plain.size(), units);
     }
-    // Each unit's first group starts its totals from zero: the group footers add up to the
-    // grand total.
+    // Each group, also the first of a unit, starts its totals from zero: the group
+    // footers add up to the grand total.
+    qint64 counted = 0;
+    const auto footers = QRegularExpression(QStringLiteral("Total nesse Grupo:\\s+(\\d+)")).globalMatch(all);
+    for (auto it = footers; it.hasNext();)
+        counted += it.next().captured(1).toLongLong();
+    EXPECT_EQ(counted, listing->count());
 }
 
 TEST_F(ValuationReportTest, StatementBindsEveryChoice)
