@@ -1,5 +1,6 @@
 #include "TListaBensatonio.h"
 
+#include <data/ProcessValues.h>
 #include <data/Sgbd.h>
 #include <data/TDados.h>
 #include <db/Statement.h>
@@ -48,10 +49,7 @@ int key(const QVariant& v)
 
 const QStringList& TListaBensatonio::monthNames()
 {
-    static const QStringList names{QStringLiteral("Janeiro"), QStringLiteral("Fevereiro"), QStringLiteral("Março"),  QStringLiteral("Abril"),
-                                   QStringLiteral("Maio"),    QStringLiteral("Junho"),     QStringLiteral("Julho"),  QStringLiteral("Agosto"),
-                                   QStringLiteral("Setembro"), QStringLiteral("Outubro"),  QStringLiteral("Novembro"), QStringLiteral("Dezembro")};
-    return names;
+    return data::longMonthNames();
 }
 
 TListaBensatonio::TListaBensatonio(ReportEnv& env) : m_env(env), m_query(env.sgbd.transaction(data::Db::Bensat))

@@ -1,0 +1,145 @@
+// The valuation dialog driven by its widgets; its report written to PDF and read back.
+#include "support/PdfText.h"
+#include "support/SuiteFixture.h"
+
+#include <data/Clock.h>
+#include <data/Session.h>
+#include <data/TDados.h>
+#include <report/Export.h>
+#include <reports/TFiltroBensatonio.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Writes what "&Tela" or "&Impressora" would show to a PDF file.
+class PdfOutput : public reports::ReportOutput {
+public:
+    explicit PdfOutput(QString path) : m_path(std::move(path)) {}
+    void preview(report::Report& r) override { write(r, 0); }
+    void print(report::Report& r) override { write(r, 1); }
+    QList<int> tags;
+    QStringList pages;
+
+private:
+    void write(report::Report& r, int tag)
+    {
+        tags << tag;
+        report::writePdf(r, m_path);
+        pages = testsupport::pdfPages(m_path);
+    }
+    QString m_path;
+};
+
+class ValuationDialogTest : public testsupport::SuiteFixture {
+protected:
+    ValuationDialogTest() : SuiteFixture(true), dados(*sgbd, prompter, session)
+    {
+        data::Clock::set(&clock);
+        dialog = std::make_unique<reports::TFiltroBensatonio>(env, prompter, output);
+        dialog->show();
+        QApplication::processEvents();
+    }
+    ~ValuationDialogTest() override { data::Clock::set(nullptr); }
+
+    template <typename W>
+    W* child(const char* name)
+    {
+        W* w = dialog->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void typeYear(const QString& text)
+    {
+        QLineEdit* year = child<QLineEdit>("w_Ano1");
+        year->setFocus();
+        QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(year, Qt::Key_Backspace);
+        QTest::keyClicks(year, text);
+    }
+    // From the keyboard: the focus on the button, then the space bar.
+    void click(const char* name)
+    {
+        QAbstractButton* b = child<QAbstractButton>(name);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+    }
+
+    data::FixedClock clock{QDateTime(QDate(2025, 6, 20), QTime(10, 0))};
+    data::Session session{true, 1, QStringLiteral("Mariana Souza"), 0};
+    data::TDados dados;
+    report::ReportEnv env{*sgbd, dados, QStringLiteral("Mariana Souza"), {}, {}};
+    QTemporaryDir out;
+    PdfOutput output{out.filePath(QStringLiteral("avaliacao.pdf"))};
+    std::unique_ptr<reports::TFiltroBensatonio> dialog;
+};
+
+} // namespace
+
+TEST_F(ValuationDialogTest, AYearThatIsNotOneStopsTheRunAndKeepsTheDialog)
+{
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Relatório de Bensatônio"));
+    EXPECT_EQ(child<QLineEdit>("w_Ano1")->text(), QStringLiteral("2025"));
+    QComboBox* month = child<QComboBox>("w_Mes1");
+    EXPECT_FALSE(month->isEditable());
+    EXPECT_EQ(month->count(), 12);
+    EXPECT_EQ(month->currentText(), QStringLiteral("Junho"));
+
+    for (const QString& bad : {QStringLiteral("20x5"), QStringLiteral("0"), QStringLiteral("10000"), QString()}) {
+        SCOPED_TRACE(bad.toStdString());
+        prompter.clear();
+        typeYear(bad);
+        click("Tela");
+        ASSERT_EQ(prompter.texts().size(), 1);
+        EXPECT_TRUE(prompter.texts().first().contains(QStringLiteral("'%1'").arg(bad))) << prompter.texts().first().toStdString();
+        EXPECT_TRUE(output.tags.isEmpty());
+        EXPECT_TRUE(dialog->isVisible());
+    }
+}
+
+TEST_F(ValuationDialogTest, ShowSectorAndShowSupplierExcludeEachOtherAndTheRunShowsItsStatement)
+{
+    QCheckBox* sector = child<QCheckBox>("cbExibirSetor");
+    QCheckBox* supplier = child<QCheckBox>("cbExibirFornecedor");
+    click("cbExibirFornecedor");
+    EXPECT_TRUE(supplier->isChecked());
+    EXPECT_FALSE(sector->isEnabled());
+    click("cbExibirFornecedor");
+    EXPECT_FALSE(supplier->isChecked());
+    EXPECT_TRUE(sector->isEnabled());
+    click("cbExibirSetor");
+    EXPECT_TRUE(sector->isChecked());
+    EXPECT_FALSE(supplier->isEnabled());
+    EXPECT_FALSE(supplier->isChecked());
+
+    typeYear(QStringLiteral("2025"));
+    click("Impressora");
+    ASSERT_EQ(output.tags, QList<int>{1});
+    ASSERT_FALSE(output.pages.isEmpty());
+    EXPECT_TRUE(output.pages.first().contains(QStringLiteral("Setor:")));
+    EXPECT_TRUE(output.pages.first().contains(QStringLiteral("Mes: Junho")));
+    EXPECT_TRUE(output.pages.last().contains(QStringLiteral("Total Geral:")));
+    QPlainTextEdit* sql = child<QPlainTextEdit>("SQL");
+    EXPECT_TRUE(sql->isReadOnly());
+    EXPECT_TRUE(sql->toPlainText().contains(QStringLiteral("ORDER BY UNIDADE, SETOR, GRUPO, PLACA")));
+    EXPECT_TRUE(sql->toPlainText().contains(QStringLiteral(":FIM = 30/06/2025 00:00")));
+
+    // The next run grouped by supplier leaves no sector behind.
+    click("cbExibirSetor");
+    click("cbExibirFornecedor");
+    click("Sintetico");
+    click("Tela");
+    ASSERT_EQ(output.tags, (QList<int>{1, 0}));
+    const QString all = output.pages.join(QString());
+    EXPECT_TRUE(all.contains(QStringLiteral("Fornecedor:")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Setor:")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Tipo: Sintetico")));
+    EXPECT_TRUE(dialog->isVisible());
+}
