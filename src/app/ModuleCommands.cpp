@@ -1,4 +1,5 @@
 #include "ModuleCommands.h"
+#include "ValuationCommand.h"
 
 #include <access/TPrincipal.h>
 #include <assets/IndexDescriptionForm.h>
@@ -43,6 +44,7 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
     add("&Computadores", {}, {0, 8, 0}, "TCad_Computer", [](const auto& c) { return assets::TCad_Computer::create(c).release(); });
     add("&Impressoras", {}, {0, 8, 1}, "TCad_Impressor",
         [](const auto& c) { return assets::TCad_Impressor::create(c).release(); });
+    addValuationCommand(principal, context, dados);
 }
 
 } // namespace app

@@ -1,4 +1,5 @@
 // The valuation dialog driven by its widgets; its report written to PDF and read back.
+#include "support/MainWindowFixture.h"
 #include "support/PdfText.h"
 #include "support/SuiteFixture.h"
 
@@ -142,4 +143,24 @@ TEST_F(ValuationDialogTest, ShowSectorAndShowSupplierExcludeEachOtherAndTheRunSh
     EXPECT_FALSE(all.contains(QStringLiteral("Setor:")));
     EXPECT_TRUE(all.contains(QStringLiteral("Tipo: Sintetico")));
     EXPECT_TRUE(dialog->isVisible());
+}
+
+namespace {
+class ValuationCommandTest : public testsupport::MainWindowFixture {};
+} // namespace
+
+TEST_F(ValuationCommandTest, TheMenuCommandOpensOneNonModalDialogAndBringsItBack)
+{
+    command(QStringLiteral("Avaliação Bensatonial"));
+    auto dialogs = principal.findChildren<reports::TFiltroBensatonio*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    reports::TFiltroBensatonio* dialog = dialogs.first();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    dialog->hide();
+    command(QStringLiteral("Avaliação Bensatonial"));
+    EXPECT_EQ(principal.findChildren<reports::TFiltroBensatonio*>().size(), 1);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->report(), nullptr);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }
