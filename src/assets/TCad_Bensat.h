@@ -48,10 +48,12 @@ protected:
 private:
     TCad_Bensat(std::unique_ptr<BensatController> controller, const Context& context, QWidget* parent);
     QWidget* buildFields();
+    QWidget* buildTransfers();
     QToolButton* searchButton(const QString& name, const QString& hint);
 
     std::unique_ptr<BensatController> m_bensat;
     QTabWidget* m_pages = nullptr;
+    class QTableView* m_transferGrid = nullptr;
     QTabWidget* m_dadosTabs = nullptr;
     QLabel* m_filtro = nullptr;
     QToolButton* m_filterButton = nullptr;

@@ -110,7 +110,13 @@ public:
         const int f = model->fieldOfColumn(index.column());
         const db::Column& c = m_ds.column(f);
         const QString text = isDate(c.type) ? ui::EditMask::parse(kDateMask).store(line->displayText()) : line->text();
-        m_ds.field(f).setValue(cellValue(c, text));
+        try {
+            m_ds.field(f).setValue(cellValue(c, text));
+        } catch (const db::Abort&) {
+            // A check refused the value and said so; the field keeps its value. Going on
+            // lets the view close the editor: an exception through it would leave the view
+            // taking no more cell values.
+        }
     }
 
 private:

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -282,4 +283,108 @@ TEST_F(WindowsInMainWindowTest, AValueTypedAndConfirmedWithTheMouseIsSaved)
                                                            + asset->bensat().dataset().field(QStringLiteral("PRODUTO")).asString());
     ASSERT_FALSE(row.isEmpty());
     EXPECT_EQ(row.first().toInt(), 12);
+}
+
+TEST_F(WindowsInMainWindowTest, TransfersOfTheShownAssetAreTypedInTheirGridAndTheServerMovesTheAsset)
+{
+    command(QStringLiteral("&Bensatonio"));
+    auto* asset = front<assets::TCad_Bensat>();
+    ASSERT_NE(asset, nullptr);
+    prompter.type(QStringLiteral("102"));
+    QTest::mouseClick(child<QToolButton>(asset, "BotaoCodigo"), Qt::LeftButton);
+    ASSERT_EQ(asset->bensat().dataset().field(QStringLiteral("PRODUTO")).asInt(), 102);
+    db::Dataset& transfers = asset->bensat().transferencias();
+    EXPECT_FALSE(transfers.isActive()); // read only once its tab shows
+    child<QTabWidget>(asset, "PageControl")->setCurrentWidget(child<QWidget>(asset, "Transfere"));
+    auto* grid = child<QTableView>(asset, "Transfere");
+    transfers.fetchAll();
+    ASSERT_EQ(transfers.recordCount(), 2);
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    QList<qint64> before;
+    QList<QDateTime> dates;
+    for (int row = 0; row < 2; ++row) {
+        transfers.setRecNo(row);
+        before << transfers.field(QStringLiteral("TRANSFERENCIA")).value().toLongLong();
+        dates << transfers.field(QStringLiteral("DATA")).value().toDateTime();
+    }
+    EXPECT_LT(dates[0], dates[1]);
+    const int sectorBefore = asset->bensat().dataset().field(QStringLiteral("SETOR")).asInt();
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(transfers.state(), db::DatasetState::Insert);
+    EXPECT_EQ(transfers.field(QStringLiteral("DATA")).value().toDateTime().date(), data::Clock::current().today());
+    EXPECT_TRUE(transfers.field(QStringLiteral("TRANSFERENCIA")).value().isNull());
+    // Refused on the way out of the cell, through the application's own error handling.
+    grid->setCurrentIndex(grid->model()->index(testsupport::insertRow(grid), 2));
+    grid->edit(grid->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("999"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Setor não Cadastrado!")});
+    EXPECT_TRUE(transfers.field(QStringLiteral("SETOR_DEST")).value().isNull());
+    messageBoxClosed();
+    ASSERT_EQ(transfers.state(), db::DatasetState::Insert);
+    ASSERT_TRUE(testsupport::typeInCell(grid, testsupport::insertRow(grid), 2, QStringLiteral("26")));
+    EXPECT_EQ(transfers.field(QStringLiteral("DESTINO")).value().toString(), QStringLiteral("PA Santo Amaro - Observação"));
+    ASSERT_TRUE(testsupport::typeInCell(grid, testsupport::insertRow(grid), 4, QStringLiteral("Fulano de Tal")));
+    click(asset, "Confirmar");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(transfers.state(), db::DatasetState::Browse);
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    transfers.setRecNo(2);
+    const qint64 number = transfers.field(QStringLiteral("TRANSFERENCIA")).value().toLongLong();
+    EXPECT_GT(number, before.last());
+    EXPECT_EQ(transfers.field(QStringLiteral("SETOR_ORIG")).value().toInt(), sectorBefore);
+    {
+        db::Connection other = t.attach(suite, QStringLiteral("bensat"));
+        db::Transaction tr(other);
+        db::Statement st(tr, QStringLiteral("select T.SETOR_ORIG, T.SETOR_DEST, T.RESPONSAVEL, B.SETOR from TRANSFERENCIA T "
+                                            "join BENSATONIO B on B.PRODUTO = T.PRODUTO where T.TRANSFERENCIA = :N"));
+        st.setParam(QStringLiteral("N"), number);
+        st.open();
+        ASSERT_TRUE(st.fetch());
+        EXPECT_EQ(st.value(0).toInt(), sectorBefore);
+        EXPECT_EQ(st.value(1).toInt(), 26);
+        EXPECT_EQ(st.value(2).toString(), QStringLiteral("Fulano de Tal"));
+        EXPECT_EQ(st.value(3).toInt(), 26);
+    }
+
+    // The third of three goes, not the first.
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    prompter.answer(data::Button::Yes);
+    click(asset, "Excluir");
+    QList<qint64> left;
+    {
+        db::Connection other = t.attach(suite, QStringLiteral("bensat"));
+        db::Transaction tr(other);
+        db::Statement st(tr, QStringLiteral("select TRANSFERENCIA from TRANSFERENCIA where PRODUTO = 102 order by DATA, TRANSFERENCIA"));
+        st.open();
+        while (st.fetch())
+            left << st.value(0).toLongLong();
+    }
+    EXPECT_EQ(left, before);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+
+    // The list follows the asset shown, moved to by a button or found by its code.
+    auto listedFor = [&] {
+        transfers.fetchAll();
+        for (int row = 0; row < transfers.recordCount(); ++row) {
+            transfers.setRecNo(row);
+            if (transfers.field(QStringLiteral("PRODUTO")).value().toLongLong() != asset->bensat().dataset().field(QStringLiteral("PRODUTO")).value().toLongLong())
+                return false;
+        }
+        return transfers.isActive();
+    };
+    click(asset, "Button3");
+    EXPECT_NE(asset->bensat().dataset().field(QStringLiteral("PRODUTO")).asInt(), 102);
+    EXPECT_TRUE(listedFor());
+    prompter.type(QStringLiteral("102"));
+    QTest::mouseClick(child<QToolButton>(asset, "BotaoCodigo"), Qt::LeftButton);
+    EXPECT_TRUE(listedFor());
+    EXPECT_EQ(transfers.recordCount(), 2);
+    child<QTabWidget>(asset, "PageControl")->setCurrentIndex(0);
+    EXPECT_FALSE(transfers.isActive());
 }
