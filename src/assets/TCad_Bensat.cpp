@@ -4,6 +4,12 @@
 #include <lookups/TConsulta.h>
 #include <lookups/TConsultaFor.h>
 #include <records/GridEditing.h>
+#include <data/Clock.h>
+#include <data/Session.h>
+#include <reports/ScreenAndPrinter.h>
+#include <reports/TRelTermo.h>
+#include <reports/TRelTransferencia.h>
+#include <QPushButton>
 #include <ui/DbControls.h>
 
 #include <QEvent>
@@ -117,11 +123,33 @@ TCad_Bensat::TCad_Bensat(std::unique_ptr<BensatController> controller, const Con
                           : page == u"TelaListagem"    ? BensatPage::Listagem
                           : page == u"Transfere"       ? BensatPage::Transferencias
                                                        : BensatPage::Dados);
+        const bool transfers = m_bensat->page() == BensatPage::Transferencias;
+        for (QWidget* w : m_printControls) {
+            w->setVisible(transfers);
+            w->setEnabled(transfers);
+        }
     });
     panelDados()->addWidget(m_pages, 1);
     grid()->hide(); // the asset list has a tab of its own
 
     onClick(addCopyButton(QStringLiteral("Copiar Registro")), [this] { m_bensat->copiar(); });
+    auto* impressao = new QLabel(QStringLiteral("Impressão"), this);
+    impressao->setObjectName(QStringLiteral("LabelImpressao"));
+    auto* termo = new QPushButton(QStringLiteral("Termo de Transferência"), this);
+    termo->setObjectName(QStringLiteral("TermoTransferencia"));
+    auto* imprimir = new QPushButton(QStringLiteral("Imprimir"), this);
+    imprimir->setObjectName(QStringLiteral("Imprimir"));
+    imprimir->setToolTip(QStringLiteral("Imprimir Ficha de Transferência"));
+    onClick(termo, [this] { termoTransferencia(); });
+    onClick(imprimir, [this] { imprimirTransferencias(); });
+    m_printControls = {impressao, termo, imprimir};
+    for (QWidget* w : m_printControls) {
+        addToBottomBar(w);
+        w->setVisible(false);
+        w->setEnabled(false);
+    }
+    m_screen = std::make_unique<reports::ScreenAndPrinter>(context.prompter, this);
+    m_output = m_screen.get();
     connect(m_bensat.get(), &BensatController::focusTag, this, [this] {
         m_pages->setCurrentIndex(0);
         m_dadosTabs->setCurrentIndex(0);
@@ -366,6 +394,33 @@ QWidget* TCad_Bensat::buildTransfers()
     new records::GridEditing(grid, tr, ctl.prompter(), actions);
     m_transferGrid = grid;
     return grid;
+}
+
+void TCad_Bensat::termoTransferencia()
+{
+    db::Dataset& tr = m_bensat->transferencias();
+    if (!tr.isActive())
+        return;
+    // A row being typed is saved first, with its checks: a refused one prints nothing.
+    if (tr.isEditing())
+        tr.post();
+    if (tr.isEmpty())
+        return;
+    report::ReportEnv env{m_bensat->sgbd(), m_bensat->dados(), m_bensat->session().userName, m_bensat->clock().now(), {}};
+    reports::TRelTermo term(env);
+    term.setTransfer(tr.field(QStringLiteral("TRANSFERENCIA")).value().toLongLong());
+    m_output->preview(term);
+}
+
+void TCad_Bensat::imprimirTransferencias()
+{
+    db::Dataset& ds = m_bensat->dataset();
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    report::ReportEnv env{m_bensat->sgbd(), m_bensat->dados(), m_bensat->session().userName, m_bensat->clock().now(), {}};
+    reports::TRelTransferencia listing(env);
+    listing.setAsset(ds.field(QStringLiteral("PRODUTO")).value().toLongLong());
+    m_output->preview(listing);
 }
 
 void TCad_Bensat::setFilterDialog(std::function<void()> open)

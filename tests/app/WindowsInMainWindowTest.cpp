@@ -2,6 +2,7 @@
 // window area, switched away from and back.
 #include "support/GridTyping.h"
 #include "support/MainWindowFixture.h"
+#include "support/PdfText.h"
 
 #include <assets/TCad_Bensat.h>
 #include <assets/TCad_Computer.h>
@@ -9,6 +10,11 @@
 #include <assets/TCad_Impressor.h>
 #include <app/ShellWindows.h>
 #include <db/Statement.h>
+#include <report/Export.h>
+#include <reports/ReportOutput.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <QComboBox>
 #include <QPainter>
@@ -387,4 +393,70 @@ TEST_F(WindowsInMainWindowTest, TransfersOfTheShownAssetAreTypedInTheirGridAndTh
     EXPECT_EQ(transfers.recordCount(), 2);
     child<QTabWidget>(asset, "PageControl")->setCurrentIndex(0);
     EXPECT_FALSE(transfers.isActive());
+}
+
+namespace {
+
+// Keeps what would have been previewed as the text of its PDF.
+class PdfOutput : public reports::ReportOutput {
+public:
+    void preview(report::Report& r) override
+    {
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        report::writePdf(r, pdf);
+        texts << testsupport::pdfPages(pdf).join(u'\n').replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    }
+    void print(report::Report& r) override { preview(r); }
+    QTemporaryDir dir;
+    QStringList texts;
+};
+
+} // namespace
+
+TEST_F(WindowsInMainWindowTest, TheTransferTabPrintsTheTermOfARowBeingTypedOnceSavedAndTheAssetsListing)
+{
+    command(QStringLiteral("&Bensatonio"));
+    auto* asset = front<assets::TCad_Bensat>();
+    ASSERT_NE(asset, nullptr);
+    PdfOutput out;
+    asset->setReportOutput(&out);
+    prompter.type(QStringLiteral("102"));
+    QTest::mouseClick(child<QToolButton>(asset, "BotaoCodigo"), Qt::LeftButton);
+    auto* termo = child<QPushButton>(asset, "TermoTransferencia");
+    auto* imprimir = child<QPushButton>(asset, "Imprimir");
+    EXPECT_FALSE(termo->isVisible() || termo->isEnabled() || imprimir->isVisible() || imprimir->isEnabled());
+    auto* pages = child<QTabWidget>(asset, "PageControl");
+    pages->setCurrentWidget(child<QWidget>(asset, "Transfere"));
+    EXPECT_TRUE(termo->isVisible() && termo->isEnabled() && imprimir->isVisible() && imprimir->isEnabled());
+    EXPECT_EQ(imprimir->toolTip(), QStringLiteral("Imprimir Ficha de Transferência"));
+
+    auto* grid = child<QTableView>(asset, "Transfere");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_TRUE(testsupport::typeInCell(grid, testsupport::insertRow(grid), 2, QStringLiteral("26")));
+    ASSERT_TRUE(testsupport::typeInCell(grid, testsupport::insertRow(grid), 4, QStringLiteral("Beltrano Silva")));
+    ASSERT_TRUE(testsupport::typeInCell(grid, testsupport::insertRow(grid), 5, QStringLiteral("Sala 3")));
+    QTest::mouseClick(termo, Qt::LeftButton);
+    ASSERT_EQ(out.texts.size(), 1);
+    EXPECT_EQ(asset->bensat().transferencias().state(), db::DatasetState::Browse);
+    EXPECT_TRUE(out.texts[0].contains(QStringLiteral("Eu, Beltrano Silva, na qualidade de responsável"))) << out.texts[0].toStdString();
+    EXPECT_TRUE(out.texts[0].contains(QStringLiteral("PA Santo Amaro - Observação")));
+    EXPECT_TRUE(out.texts[0].contains(QStringLiteral("Sala 3")));
+
+    // A row the required check refuses prints nothing.
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_TRUE(testsupport::typeInCell(grid, testsupport::insertRow(grid), 4, QStringLiteral("Sem destino")));
+    QTest::mouseClick(termo, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(out.texts.size(), 1);
+    EXPECT_EQ(asset->bensat().transferencias().state(), db::DatasetState::Insert);
+    messageBoxClosed();
+    QTest::keyClick(grid, Qt::Key_Escape);
+
+    QTest::mouseClick(imprimir, Qt::LeftButton);
+    ASSERT_EQ(out.texts.size(), 2);
+    EXPECT_TRUE(out.texts[1].contains(QStringLiteral("Listagem de Transferências")));
+    EXPECT_TRUE(out.texts[1].contains(QStringLiteral("PA Santo Amaro - Observação")));
+    // The two transfers of the demo and the new one, each a line ending with the asset's code.
+    EXPECT_EQ(out.texts[1].count(QRegularExpression(QStringLiteral("\\d\\d/\\d\\d/\\d{4} .* 102 *\n"))), 3) << out.texts[1].toStdString();
 }
