@@ -391,6 +391,7 @@ QWidget* TCad_Bensat::buildTransfers()
         }
     };
     actions.mayDelete = [&ctl] { return ctl.rights().mayDelete(); };
+    actions.maxLength = {{QStringLiteral("RESPONSAVEL"), 50}, {QStringLiteral("UNIDADE"), 30}};
     new records::GridEditing(grid, tr, ctl.prompter(), actions);
     m_transferGrid = grid;
     return grid;

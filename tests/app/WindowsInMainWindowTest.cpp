@@ -435,7 +435,8 @@ TEST_F(WindowsInMainWindowTest, TheTransferTabPrintsTheTermOfARowBeingTypedOnceS
     QTest::keyClick(grid, Qt::Key_Insert);
     ASSERT_TRUE(testsupport::typeInCell(grid, testsupport::insertRow(grid), 2, QStringLiteral("26")));
     ASSERT_TRUE(testsupport::typeInCell(grid, testsupport::insertRow(grid), 4, QStringLiteral("Beltrano Silva")));
-    ASSERT_TRUE(testsupport::typeInCell(grid, testsupport::insertRow(grid), 5, QStringLiteral("Sala 3")));
+    ASSERT_TRUE(testsupport::typeInCell(grid, testsupport::insertRow(grid), 5, QStringLiteral("Sala 3") + QString(40, u'x')));
+    EXPECT_EQ(asset->bensat().transferencias().field(QStringLiteral("UNIDADE")).value().toString(), QStringLiteral("Sala 3") + QString(24, u'x'));
     QTest::mouseClick(termo, Qt::LeftButton);
     ASSERT_EQ(out.texts.size(), 1);
     EXPECT_EQ(asset->bensat().transferencias().state(), db::DatasetState::Browse);
