@@ -56,6 +56,28 @@ std::unique_ptr<db::Dataset> makeAssetDataset(data::TSGBD& sgbd, const data::Clo
     return ds;
 }
 
+const QString kTransferencia = QStringLiteral("TRANSFERENCIA");
+
+// Every transfer of one asset, oldest first; the destination's name comes with it. The key
+// and the origin sector are the server's (the schema's triggers also move the asset).
+std::unique_ptr<db::Dataset> makeTransferDataset(data::TSGBD& sgbd)
+{
+    auto ds = std::make_unique<db::Dataset>(sgbd.transaction(data::Db::Bensat));
+    ds->setObjectName(QStringLiteral("Transfere"));
+    ds->setSelectSql(QStringLiteral("SELECT T.*, SD.DESCRICAO AS DESTINO\nFROM TRANSFERENCIA T \nINNER JOIN SETOR SD ON (T.SETOR_DEST=SD.SETOR)\n"
+                                    "WHERE PRODUTO=:PRODUTO\nORDER BY T.DATA, T.TRANSFERENCIA"));
+    ds->setTableStatements(kTransferencia, {kTransferencia},
+                           QStringLiteral("DATA TRANSFERENCIA PRODUTO SETOR_DEST USER1 USER2 DATAEDIT RESPONSAVEL UNIDADE").split(u' '),
+                           QStringLiteral("TRANSFERENCIA PRODUTO SETOR_ORIG SETOR_DEST DATA USER1 USER2 DATAEDIT RESPONSAVEL UNIDADE").split(u' '));
+    ds->setKeyFields({kTransferencia});
+    ds->setRequired(QStringLiteral("SETOR_DEST"), QStringLiteral("Destino"));
+    ds->setRequired(QStringLiteral("DATA"), QStringLiteral("Data"));
+    // Each posted or deleted transfer is durable at once: the trigger's update of the asset
+    // would otherwise hold the asset's row locked until some other commit.
+    ds->setCommitAfterChange(true);
+    return ds;
+}
+
 QString codeText(const QVariant& v)
 {
     return QString::number(v.toLongLong());
@@ -106,6 +128,26 @@ BensatController::BensatController(std::unique_ptr<db::Dataset> asset, data::TSG
     for (const QString& column : {QStringLiteral("PLACA"), QStringLiteral("PLACA2"), QStringLiteral("PLACA3")})
         m_asset->setValidator(column, [this, column](const QVariant& v) { checkTag(column, v); });
     m_asset->setValidator(QStringLiteral("CLIFOR"), [this](const QVariant& v) { checkSupplier(v); });
+
+    m_transfere = makeTransferDataset(sgbd);
+    m_transfere->setValidator(QStringLiteral("SETOR_DEST"), [this](const QVariant& v) { checkDestination(v); });
+    m_transfere->hooks().afterInsert = [this](db::Dataset& d) {
+        d.field(kProduto).setValue(currentCode());
+        d.field(QStringLiteral("USER1")).setValue(this->session().userCode);
+        d.field(QStringLiteral("DATA")).setValue(QDateTime(this->clock().today(), QTime(0, 0)));
+    };
+    m_transfere->hooks().afterEdit = [this](db::Dataset& d) {
+        d.field(QStringLiteral("USER2")).setValue(this->session().userCode);
+        d.field(QStringLiteral("DATAEDIT")).setValue(this->clock().now());
+    };
+    // The list is read again after a post, the posted transfer staying current: it shows
+    // the number and the origin the server gave it.
+    m_transfere->hooks().afterPost = [](db::Dataset& d) {
+        QMetaObject::invokeMethod(
+            &d, [&d] { if (d.state() == db::DatasetState::Browse) d.reopen(); }, Qt::QueuedConnection);
+    };
+    connect(this, &BensatController::assetChanged, this, &BensatController::followTransfers);
+    connect(m_transfere.get(), &db::Dataset::stateChanged, this, [this] { evaluate(); });
 
     connect(m_asset.get(), &db::Dataset::resetDone, this, [this] {
         followAsset();
@@ -280,6 +322,91 @@ void BensatController::checkTag(const QString& column, const QVariant& value)
     }
 }
 
+void BensatController::setPage(BensatPage page)
+{
+    if (page == m_page)
+        return;
+    if (m_page == BensatPage::Transferencias) {
+        m_transfere->checkBrowseMode(); // a transfer being typed is kept
+        m_transfere->close();
+    }
+    m_page = page;
+    followTransfers();
+    evaluate();
+}
+
+records::Enabled BensatController::adjustEnabled(records::Enabled e) const
+{
+    if (m_page != BensatPage::Transferencias)
+        return e;
+    // On the transfer tab "Excluir" and "Confirmar" act on the selected transfer.
+    const db::Dataset& tr = *m_transfere;
+    const bool browsing = tr.state() == db::DatasetState::Browse && dataset().state() == db::DatasetState::Browse;
+    e.excluir = browsing && !tr.isEmpty() && rights().mayDelete();
+    e.confirmar = tr.isEditing();
+    return e;
+}
+
+void BensatController::followTransfers()
+{
+    if (m_page != BensatPage::Transferencias)
+        return;
+    m_transfere->checkBrowseMode();
+    m_transfere->close();
+    m_transfere->setParam(kProduto, dataset().isActive() && !dataset().isEmpty() ? dataset().field(kProduto).value() : QVariant());
+    m_transfere->open();
+}
+
+void BensatController::checkDestination(const QVariant& value)
+{
+    if (value.isNull())
+        return; // the required-field check speaks for an empty destination
+    db::Statement st(m_transfere->transaction(), QStringLiteral("select DESCRICAO from SETOR where SETOR = :SETOR"));
+    st.setParam(QStringLiteral("SETOR"), value);
+    st.open();
+    if (!st.fetch()) {
+        prompter().error(QStringLiteral("Setor não Cadastrado!"));
+        throw db::Abort();
+    }
+    m_transfere->field(QStringLiteral("DESTINO")).setValue(st.value(0));
+}
+
+void BensatController::excluirTransferencia()
+{
+    db::Dataset& ds = *m_transfere;
+    if (!enabled().excluir)
+        return;
+    if (!prompter().confirm(QStringLiteral("Excluir Registro?")))
+        return;
+    // The selected transfer is stamped with who deleted it and deleted, by its key, together.
+    db::Transaction& tr = ds.transaction();
+    auto run = [&tr](const QString& sql) {
+        db::Statement st(tr, sql);
+        st.execute();
+    };
+    run(QStringLiteral("SAVEPOINT EXCLUI_TRANSFERE"));
+    ds.setCommitAfterChange(false);
+    try {
+        db::Statement stamp(tr, QStringLiteral("update TRANSFERENCIA set USER2 = :USUARIO, DATAEDIT = :DATA\nwhere TRANSFERENCIA = :TRANSFERENCIA"));
+        stamp.setParam(QStringLiteral("USUARIO"), session().userCode);
+        stamp.setParam(QStringLiteral("DATA"), clock().now());
+        stamp.setParam(kTransferencia, ds.field(kTransferencia).value());
+        stamp.execute();
+        ds.deleteRecord();
+        run(QStringLiteral("RELEASE SAVEPOINT EXCLUI_TRANSFERE"));
+    } catch (...) {
+        ds.setCommitAfterChange(true);
+        try {
+            run(QStringLiteral("ROLLBACK TO SAVEPOINT EXCLUI_TRANSFERE"));
+        } catch (const std::exception&) {
+            // The transaction is gone with the connection: nothing of the change remains.
+        }
+        throw;
+    }
+    ds.setCommitAfterChange(true);
+    tr.commitRetaining();
+}
+
 void BensatController::incluir()
 {
     if (m_page == BensatPage::Dados)
@@ -296,10 +423,14 @@ void BensatController::confirmar()
 {
     if (m_page == BensatPage::Dados)
         RecordFormController::confirmar();
+    else if (m_page == BensatPage::Transferencias && m_transfere->isEditing())
+        m_transfere->post();
 }
 
 void BensatController::excluir()
 {
+    if (m_page == BensatPage::Transferencias)
+        return excluirTransferencia();
     db::Dataset& ds = dataset();
     if (m_page != BensatPage::Dados || !enabled().excluir || ds.isEmpty())
         return;

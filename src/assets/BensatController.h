@@ -51,7 +51,9 @@ public:
     const QString& supplierName() const { return m_supplierName; }
     TagCaptions captions() const;
 
-    void setPage(BensatPage page) { m_page = page; }
+    // The transfers of the asset shown, read while their tab is shown (closed otherwise).
+    db::Dataset& transferencias() { return *m_transfere; }
+    void setPage(BensatPage page);
     BensatPage page() const { return m_page; }
 
     void incluir() override;
@@ -85,6 +87,9 @@ signals:
     // Another asset is shown: the detail tabs follow it.
     void assetChanged();
 
+protected:
+    records::Enabled adjustEnabled(records::Enabled e) const override;
+
 private:
     BensatController(std::unique_ptr<db::Dataset> asset, data::TSGBD& sgbd, data::TDados& dados, data::Prompter& prompter,
                      const data::Session& session, const data::Clock& clock, std::function<records::Rights()> rights);
@@ -98,10 +103,13 @@ private:
     bool showWhere(const QString& condition, const QVariant& value);
     QVariant currentCode();
     void setDate(const QString& field, const QVariant& value);
+    void checkDestination(const QVariant& value);
+    void followTransfers();
+    void excluirTransferencia();
 
     std::unique_ptr<db::Dataset> m_asset;
     data::TDados& m_dados;
-    std::unique_ptr<db::Dataset> m_subGrupos, m_setores;
+    std::unique_ptr<db::Dataset> m_subGrupos, m_setores, m_transfere;
     QVariant m_subGruposGroup, m_setoresUnit, m_supplierCode;
     QString m_supplierName;
     QHash<qint64, QString> m_supplierNames;

@@ -3,6 +3,13 @@
 #include <data/TDados.h>
 #include <lookups/TConsulta.h>
 #include <lookups/TConsultaFor.h>
+#include <records/GridEditing.h>
+#include <data/Clock.h>
+#include <data/Session.h>
+#include <reports/ScreenAndPrinter.h>
+#include <reports/TRelTermo.h>
+#include <reports/TRelTransferencia.h>
+#include <QPushButton>
 #include <ui/DbControls.h>
 
 #include <QEvent>
@@ -27,7 +34,14 @@ std::unique_ptr<TCad_Bensat> TCad_Bensat::create(const Context& c, data::TDados&
     return std::unique_ptr<TCad_Bensat>(new TCad_Bensat(std::move(controller), c, parent));
 }
 
-TCad_Bensat::~TCad_Bensat() = default;
+TCad_Bensat::~TCad_Bensat()
+{
+    // The transfer grid goes before the controller that owns its list, and tab changes of
+    // the teardown reach no controller.
+    if (m_pages)
+        QObject::disconnect(m_pages, nullptr, this, nullptr);
+    delete m_transferGrid;
+}
 
 TCad_Bensat::TCad_Bensat(std::unique_ptr<BensatController> controller, const Context& context, QWidget* parent)
     : RecordForm(*controller, QStringLiteral("Cadastro de Itens Bensatoniais"), context.exeDir, parent), m_bensat(std::move(controller))
@@ -101,17 +115,41 @@ TCad_Bensat::TCad_Bensat(std::unique_ptr<BensatController> controller, const Con
     m_dadosTabs->addTab(observacao, QStringLiteral("Observações"));
     telaLayout->addWidget(m_dadosTabs);
     m_pages->addTab(telaDados, QStringLiteral("Dados"));
+    m_pages->addTab(buildTransfers(), QStringLiteral("Transferências"));
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         const QString page = m_pages->currentWidget() ? m_pages->currentWidget()->objectName() : QString();
         m_bensat->setPage(page == u"TelaDados"         ? BensatPage::Dados
                           : page == u"TelaImagens"     ? BensatPage::Imagens
                           : page == u"TelaListagem"    ? BensatPage::Listagem
-                                                       : BensatPage::Transferencias);
+                          : page == u"Transfere"       ? BensatPage::Transferencias
+                                                       : BensatPage::Dados);
+        const bool transfers = m_bensat->page() == BensatPage::Transferencias;
+        for (QWidget* w : m_printControls) {
+            w->setVisible(transfers);
+            w->setEnabled(transfers);
+        }
     });
     panelDados()->addWidget(m_pages, 1);
     grid()->hide(); // the asset list has a tab of its own
 
     onClick(addCopyButton(QStringLiteral("Copiar Registro")), [this] { m_bensat->copiar(); });
+    auto* impressao = new QLabel(QStringLiteral("Impressão"), this);
+    impressao->setObjectName(QStringLiteral("LabelImpressao"));
+    auto* termo = new QPushButton(QStringLiteral("Termo de Transferência"), this);
+    termo->setObjectName(QStringLiteral("TermoTransferencia"));
+    auto* imprimir = new QPushButton(QStringLiteral("Imprimir"), this);
+    imprimir->setObjectName(QStringLiteral("Imprimir"));
+    imprimir->setToolTip(QStringLiteral("Imprimir Ficha de Transferência"));
+    onClick(termo, [this] { termoTransferencia(); });
+    onClick(imprimir, [this] { imprimirTransferencias(); });
+    m_printControls = {impressao, termo, imprimir};
+    for (QWidget* w : m_printControls) {
+        addToBottomBar(w);
+        w->setVisible(false);
+        w->setEnabled(false);
+    }
+    m_screen = std::make_unique<reports::ScreenAndPrinter>(context.prompter, this);
+    m_output = m_screen.get();
     connect(m_bensat.get(), &BensatController::focusTag, this, [this] {
         m_pages->setCurrentIndex(0);
         m_dadosTabs->setCurrentIndex(0);
@@ -318,6 +356,72 @@ QWidget* TCad_Bensat::buildFields()
     grid->addWidget(doacao, row * 2 + 1, 1);
     grid->setRowStretch(row * 2 + 2, 1);
     return panel;
+}
+
+QWidget* TCad_Bensat::buildTransfers()
+{
+    db::Dataset& tr = m_bensat->transferencias();
+    auto* grid = new QTableView(this);
+    grid->setObjectName(QStringLiteral("Transfere"));
+    auto* model = new records::GridModel(&tr, grid);
+    model->setColumns({{.field = QStringLiteral("TRANSFERENCIA"), .title = QStringLiteral("TRANSFERENCIA")},
+                       {.field = QStringLiteral("DATA"), .title = QStringLiteral("Data")},
+                       {.field = QStringLiteral("SETOR_DEST"), .title = QStringLiteral("Destino")},
+                       {.field = QStringLiteral("DESTINO"), .title = QStringLiteral("Setor de Destino"), .width = 40, .readOnly = true},
+                       {.field = QStringLiteral("RESPONSAVEL"), .title = QStringLiteral("Responsável"), .width = 50},
+                       {.field = QStringLiteral("UNIDADE"), .title = QStringLiteral("Unidade"), .width = 30}});
+    grid->setModel(model);
+    ui::applyGridLook(grid);
+    grid->setColumnHidden(0, true);
+    records::followCurrentRow(grid, model, tr);
+    BensatController& ctl = *m_bensat;
+    records::GridActions actions;
+    actions.beginEdit = [&ctl, &tr] {
+        if (tr.isEditing())
+            return true;
+        if (tr.state() != db::DatasetState::Browse || !ctl.rights().mayChange())
+            return false;
+        tr.edit();
+        return true;
+    };
+    actions.insert = [&ctl, &tr] {
+        if (tr.isActive() && ctl.rights().mayInsert() && ctl.dataset().isActive() && !ctl.dataset().isEmpty()) {
+            tr.checkBrowseMode();
+            tr.append();
+        }
+    };
+    actions.mayDelete = [&ctl] { return ctl.rights().mayDelete(); };
+    actions.maxLength = {{QStringLiteral("RESPONSAVEL"), 50}, {QStringLiteral("UNIDADE"), 30}};
+    new records::GridEditing(grid, tr, ctl.prompter(), actions);
+    m_transferGrid = grid;
+    return grid;
+}
+
+void TCad_Bensat::termoTransferencia()
+{
+    db::Dataset& tr = m_bensat->transferencias();
+    if (!tr.isActive())
+        return;
+    // A row being typed is saved first, with its checks: a refused one prints nothing.
+    if (tr.isEditing())
+        tr.post();
+    if (tr.isEmpty())
+        return;
+    report::ReportEnv env{m_bensat->sgbd(), m_bensat->dados(), m_bensat->session().userName, m_bensat->clock().now(), {}};
+    reports::TRelTermo term(env);
+    term.setTransfer(tr.field(QStringLiteral("TRANSFERENCIA")).value().toLongLong());
+    m_output->preview(term);
+}
+
+void TCad_Bensat::imprimirTransferencias()
+{
+    db::Dataset& ds = m_bensat->dataset();
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    report::ReportEnv env{m_bensat->sgbd(), m_bensat->dados(), m_bensat->session().userName, m_bensat->clock().now(), {}};
+    reports::TRelTransferencia listing(env);
+    listing.setAsset(ds.field(QStringLiteral("PRODUTO")).value().toLongLong());
+    m_output->preview(listing);
 }
 
 void TCad_Bensat::setFilterDialog(std::function<void()> open)

@@ -18,6 +18,11 @@ namespace ui {
 class DbLookupCombo;
 }
 
+namespace reports {
+class ReportOutput;
+class ScreenAndPrinter;
+} // namespace reports
+
 namespace assets {
 
 // "Cadastro de Itens Bensatoniais": one asset at a time, reached by the navigation buttons
@@ -37,6 +42,14 @@ public:
     lookups::TConsulta& consulta();
     lookups::TConsultaFor& consultaFor();
 
+    // Where the transfer term and listing go; the screen and printer unless set (the output
+    // must outlive the window).
+    void setReportOutput(reports::ReportOutput* output) { m_output = output; }
+    // "Termo de Transferência": the selected transfer's term, a row being typed posted first.
+    void termoTransferencia();
+    // "Imprimir": the listing of the shown asset's transfers.
+    void imprimirTransferencias();
+
     // "Busca pelo Nome" and "Busca Cli/For" once their windows closed with OK.
     void searchByName();
     void searchSupplier();
@@ -48,10 +61,15 @@ protected:
 private:
     TCad_Bensat(std::unique_ptr<BensatController> controller, const Context& context, QWidget* parent);
     QWidget* buildFields();
+    QWidget* buildTransfers();
     QToolButton* searchButton(const QString& name, const QString& hint);
 
     std::unique_ptr<BensatController> m_bensat;
     QTabWidget* m_pages = nullptr;
+    class QTableView* m_transferGrid = nullptr;
+    QList<QWidget*> m_printControls;
+    std::unique_ptr<reports::ScreenAndPrinter> m_screen;
+    reports::ReportOutput* m_output = nullptr;
     QTabWidget* m_dadosTabs = nullptr;
     QLabel* m_filtro = nullptr;
     QToolButton* m_filterButton = nullptr;

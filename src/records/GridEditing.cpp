@@ -70,8 +70,8 @@ QVariant cellValue(const db::Column& c, const QString& text)
 
 class GridDelegate : public ui::GridRowDelegate {
 public:
-    GridDelegate(db::Dataset& ds, std::function<bool()> beginEdit, QObject* parent)
-        : GridRowDelegate(data::CompanyColours(), parent), m_ds(ds), m_beginEdit(std::move(beginEdit))
+    GridDelegate(db::Dataset& ds, std::function<bool()> beginEdit, QHash<QString, int> maxLength, QObject* parent)
+        : GridRowDelegate(data::CompanyColours(), parent), m_ds(ds), m_beginEdit(std::move(beginEdit)), m_maxLength(std::move(maxLength))
     {
     }
 
@@ -85,8 +85,11 @@ public:
         if (!m_beginEdit || !m_beginEdit())
             return nullptr;
         auto* editor = new QLineEdit(parent);
-        if (isDate(m_ds.column(model->fieldOfColumn(index.column())).type))
+        const db::Column& c = m_ds.column(model->fieldOfColumn(index.column()));
+        if (isDate(c.type))
             editor->setInputMask(ui::EditMask::parse(kDateMask).qtInputMask());
+        else if (const int max = m_maxLength.value(c.name.toUpper()); max > 0)
+            editor->setMaxLength(max);
         return editor;
     }
 
@@ -110,12 +113,19 @@ public:
         const int f = model->fieldOfColumn(index.column());
         const db::Column& c = m_ds.column(f);
         const QString text = isDate(c.type) ? ui::EditMask::parse(kDateMask).store(line->displayText()) : line->text();
-        m_ds.field(f).setValue(cellValue(c, text));
+        try {
+            m_ds.field(f).setValue(cellValue(c, text));
+        } catch (const db::Abort&) {
+            // A check refused the value and said so; the field keeps its value. Going on
+            // lets the view close the editor: an exception through it would leave the view
+            // taking no more cell values.
+        }
     }
 
 private:
     db::Dataset& m_ds;
     std::function<bool()> m_beginEdit;
+    QHash<QString, int> m_maxLength;
 };
 
 } // namespace
@@ -194,7 +204,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 GridEditing::GridEditing(QTableView* grid, db::Dataset& dataset, data::Prompter& prompter, GridActions actions)
     : QObject(grid), m_grid(grid), m_ds(dataset), m_prompter(prompter), m_actions(std::move(actions))
 {
-    grid->setItemDelegate(new GridDelegate(dataset, m_actions.beginEdit, grid));
+    grid->setItemDelegate(new GridDelegate(dataset, m_actions.beginEdit, m_actions.maxLength, grid));
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->installEventFilter(this);

@@ -3,6 +3,7 @@
 #include <db/DatasetModel.h>
 #include <ui/GridLook.h>
 
+#include <QHash>
 #include <QObject>
 #include <functional>
 
@@ -43,6 +44,7 @@ struct GridActions {
     std::function<bool()> beginEdit; // true when the current record is (now) being edited
     std::function<void()> insert;    // Insert key
     std::function<bool()> mayDelete; // Ctrl+Delete, before the grid's own confirmation
+    QHash<QString, int> maxLength;   // characters a text field's cell takes, by field name
 };
 
 // Makes a grid over a GridModel an editor of its dataset: typing into a cell edits the

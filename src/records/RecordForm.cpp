@@ -120,7 +120,7 @@ RecordForm::RecordForm(RecordFormController& controller, const QString& caption,
     // Bottom bar.
     auto* bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("PanelBottom"));
-    auto* bottomLayout = new QHBoxLayout(bottom);
+    auto* bottomLayout = m_bottomLayout = new QHBoxLayout(bottom);
     const char* navHints[] = {"Primeiro Registro", "Registro Anterior", "Proximo Registro", "Ultimo Registro"};
     const char* navText[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i) {
@@ -232,6 +232,12 @@ void RecordForm::setGridEditable()
     actions.insert = [this] { m_controller.incluir(); };
     actions.mayDelete = [this] { return m_controller.enabled().excluir; };
     new GridEditing(m_grid, m_controller.dataset(), m_controller.prompter(), actions);
+}
+
+void RecordForm::addToBottomBar(QWidget* w)
+{
+    // After "Confirmação", before the stretch that keeps the state label at the right.
+    m_bottomLayout->insertWidget(m_bottomLayout->count() - 2, w);
 }
 
 void RecordForm::addToTopBar(QWidget* w)

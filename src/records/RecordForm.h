@@ -50,6 +50,8 @@ public:
     void setGridEditable();
     // A control of the form's own on the top bar, after the standard ones.
     void addToTopBar(QWidget* w);
+    // A control of the form's own on the bottom bar, after "Confirmação".
+    void addToBottomBar(QWidget* w);
     // The "Copiar" button of the "Ação" group, enabled like "Incluir".
     QPushButton* addCopyButton(const QString& hint);
     // Stores what the focused data control of this window holds before a command runs;
@@ -82,6 +84,7 @@ private:
     QPushButton* m_copiar = nullptr;
     QHBoxLayout* m_topLayout;
     QHBoxLayout* m_acaoLayout;
+    QHBoxLayout* m_bottomLayout;
 };
 
 } // namespace records

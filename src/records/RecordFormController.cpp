@@ -143,7 +143,7 @@ void RecordFormController::readRights()
 
 void RecordFormController::evaluate()
 {
-    const Enabled e = evaluateState(m_ds.state(), m_rights, m_enabled.estado);
+    const Enabled e = adjustEnabled(evaluateState(m_ds.state(), m_rights, m_enabled.estado));
     if (e == m_enabled)
         return;
     m_enabled = e;

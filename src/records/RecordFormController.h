@@ -122,8 +122,13 @@ signals:
     void enabledChanged();
     void focusDescription();
 
-private:
+protected:
+    // A window whose commands act on another list on some tab adjusts the buttons to it;
+    // evaluate() is called again when that list changes state.
+    virtual Enabled adjustEnabled(Enabled e) const { return e; }
     void evaluate();
+
+private:
     void readRights();
     QString userName(int code);
     AuditPerson person(const QString& code, const QString& date, const QString& ip, const QString& version);

@@ -2,6 +2,8 @@
 
 #include "BenchListing.h"
 #include "TListaBensatonio.h"
+#include "TRelTermo.h"
+#include "TRelTransferencia.h"
 
 #include <db/DbError.h>
 #include <db/Values.h>
@@ -54,6 +56,18 @@ const report::Registry& catalogue()
                {QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("AGRUPAR"), QStringLiteral("SINTETICO"), QStringLiteral("DATATOMBO"),
                 QStringLiteral("NUMERO")},
                [](report::ReportEnv& env) -> std::unique_ptr<report::Report> { return valuationFromParams(env); }});
+        r.add({QStringLiteral("TRelTermo"), QStringLiteral("Termo de Transferência"), {QStringLiteral("TRANSFERENCIA")},
+               [](report::ReportEnv& env) -> std::unique_ptr<report::Report> {
+                   auto term = std::make_unique<TRelTermo>(env);
+                   term->setTransfer(db::variantToInteger(env.params.value(QStringLiteral("TRANSFERENCIA"))));
+                   return term;
+               }});
+        r.add({QStringLiteral("TRelTransferencia"), QStringLiteral("Listagem de Transferências"), {QStringLiteral("PRODUTO")},
+               [](report::ReportEnv& env) -> std::unique_ptr<report::Report> {
+                   auto listing = std::make_unique<TRelTransferencia>(env);
+                   listing->setAsset(db::variantToInteger(env.params.value(QStringLiteral("PRODUTO"))));
+                   return listing;
+               }});
         return r;
     }();
     return registry;

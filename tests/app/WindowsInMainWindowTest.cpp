@@ -2,6 +2,7 @@
 // window area, switched away from and back.
 #include "support/GridTyping.h"
 #include "support/MainWindowFixture.h"
+#include "support/PdfText.h"
 
 #include <assets/TCad_Bensat.h>
 #include <assets/TCad_Computer.h>
@@ -9,6 +10,11 @@
 #include <assets/TCad_Impressor.h>
 #include <app/ShellWindows.h>
 #include <db/Statement.h>
+#include <report/Export.h>
+#include <reports/ReportOutput.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <QComboBox>
 #include <QPainter>
@@ -19,6 +25,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -282,4 +289,175 @@ TEST_F(WindowsInMainWindowTest, AValueTypedAndConfirmedWithTheMouseIsSaved)
                                                            + asset->bensat().dataset().field(QStringLiteral("PRODUTO")).asString());
     ASSERT_FALSE(row.isEmpty());
     EXPECT_EQ(row.first().toInt(), 12);
+}
+
+TEST_F(WindowsInMainWindowTest, TransfersOfTheShownAssetAreTypedInTheirGridAndTheServerMovesTheAsset)
+{
+    command(QStringLiteral("&Bensatonio"));
+    auto* asset = front<assets::TCad_Bensat>();
+    ASSERT_NE(asset, nullptr);
+    prompter.type(QStringLiteral("102"));
+    QTest::mouseClick(child<QToolButton>(asset, "BotaoCodigo"), Qt::LeftButton);
+    ASSERT_EQ(asset->bensat().dataset().field(QStringLiteral("PRODUTO")).asInt(), 102);
+    db::Dataset& transfers = asset->bensat().transferencias();
+    EXPECT_FALSE(transfers.isActive()); // read only once its tab shows
+    child<QTabWidget>(asset, "PageControl")->setCurrentWidget(child<QWidget>(asset, "Transfere"));
+    auto* grid = child<QTableView>(asset, "Transfere");
+    transfers.fetchAll();
+    ASSERT_EQ(transfers.recordCount(), 2);
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    QList<qint64> before;
+    QList<QDateTime> dates;
+    for (int row = 0; row < 2; ++row) {
+        transfers.setRecNo(row);
+        before << transfers.field(QStringLiteral("TRANSFERENCIA")).value().toLongLong();
+        dates << transfers.field(QStringLiteral("DATA")).value().toDateTime();
+    }
+    EXPECT_LT(dates[0], dates[1]);
+    const int sectorBefore = asset->bensat().dataset().field(QStringLiteral("SETOR")).asInt();
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(transfers.state(), db::DatasetState::Insert);
+    EXPECT_EQ(transfers.field(QStringLiteral("DATA")).value().toDateTime().date(), data::Clock::current().today());
+    EXPECT_TRUE(transfers.field(QStringLiteral("TRANSFERENCIA")).value().isNull());
+    // Refused on the way out of the cell, through the application's own error handling.
+    grid->setCurrentIndex(grid->model()->index(testsupport::insertRow(grid), 2));
+    grid->edit(grid->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("999"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Setor não Cadastrado!")});
+    EXPECT_TRUE(transfers.field(QStringLiteral("SETOR_DEST")).value().isNull());
+    messageBoxClosed();
+    ASSERT_EQ(transfers.state(), db::DatasetState::Insert);
+    ASSERT_TRUE(testsupport::typeInCell(grid, testsupport::insertRow(grid), 2, QStringLiteral("26")));
+    EXPECT_EQ(transfers.field(QStringLiteral("DESTINO")).value().toString(), QStringLiteral("PA Santo Amaro - Observação"));
+    ASSERT_TRUE(testsupport::typeInCell(grid, testsupport::insertRow(grid), 4, QStringLiteral("Fulano de Tal")));
+    click(asset, "Confirmar");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(transfers.state(), db::DatasetState::Browse);
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    transfers.setRecNo(2);
+    const qint64 number = transfers.field(QStringLiteral("TRANSFERENCIA")).value().toLongLong();
+    EXPECT_GT(number, before.last());
+    EXPECT_EQ(transfers.field(QStringLiteral("SETOR_ORIG")).value().toInt(), sectorBefore);
+    {
+        db::Connection other = t.attach(suite, QStringLiteral("bensat"));
+        db::Transaction tr(other);
+        db::Statement st(tr, QStringLiteral("select T.SETOR_ORIG, T.SETOR_DEST, T.RESPONSAVEL, B.SETOR from TRANSFERENCIA T "
+                                            "join BENSATONIO B on B.PRODUTO = T.PRODUTO where T.TRANSFERENCIA = :N"));
+        st.setParam(QStringLiteral("N"), number);
+        st.open();
+        ASSERT_TRUE(st.fetch());
+        EXPECT_EQ(st.value(0).toInt(), sectorBefore);
+        EXPECT_EQ(st.value(1).toInt(), 26);
+        EXPECT_EQ(st.value(2).toString(), QStringLiteral("Fulano de Tal"));
+        EXPECT_EQ(st.value(3).toInt(), 26);
+    }
+
+    // The third of three goes, not the first.
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    prompter.answer(data::Button::Yes);
+    click(asset, "Excluir");
+    QList<qint64> left;
+    {
+        db::Connection other = t.attach(suite, QStringLiteral("bensat"));
+        db::Transaction tr(other);
+        db::Statement st(tr, QStringLiteral("select TRANSFERENCIA from TRANSFERENCIA where PRODUTO = 102 order by DATA, TRANSFERENCIA"));
+        st.open();
+        while (st.fetch())
+            left << st.value(0).toLongLong();
+    }
+    EXPECT_EQ(left, before);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+
+    // The list follows the asset shown, moved to by a button or found by its code.
+    auto listedFor = [&] {
+        transfers.fetchAll();
+        for (int row = 0; row < transfers.recordCount(); ++row) {
+            transfers.setRecNo(row);
+            if (transfers.field(QStringLiteral("PRODUTO")).value().toLongLong() != asset->bensat().dataset().field(QStringLiteral("PRODUTO")).value().toLongLong())
+                return false;
+        }
+        return transfers.isActive();
+    };
+    click(asset, "Button3");
+    EXPECT_NE(asset->bensat().dataset().field(QStringLiteral("PRODUTO")).asInt(), 102);
+    EXPECT_TRUE(listedFor());
+    prompter.type(QStringLiteral("102"));
+    QTest::mouseClick(child<QToolButton>(asset, "BotaoCodigo"), Qt::LeftButton);
+    EXPECT_TRUE(listedFor());
+    EXPECT_EQ(transfers.recordCount(), 2);
+    child<QTabWidget>(asset, "PageControl")->setCurrentIndex(0);
+    EXPECT_FALSE(transfers.isActive());
+}
+
+namespace {
+
+// Keeps what would have been previewed as the text of its PDF.
+class PdfOutput : public reports::ReportOutput {
+public:
+    void preview(report::Report& r) override
+    {
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        report::writePdf(r, pdf);
+        texts << testsupport::pdfPages(pdf).join(u'\n').replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    }
+    void print(report::Report& r) override { preview(r); }
+    QTemporaryDir dir;
+    QStringList texts;
+};
+
+} // namespace
+
+TEST_F(WindowsInMainWindowTest, TheTransferTabPrintsTheTermOfARowBeingTypedOnceSavedAndTheAssetsListing)
+{
+    command(QStringLiteral("&Bensatonio"));
+    auto* asset = front<assets::TCad_Bensat>();
+    ASSERT_NE(asset, nullptr);
+    PdfOutput out;
+    asset->setReportOutput(&out);
+    prompter.type(QStringLiteral("102"));
+    QTest::mouseClick(child<QToolButton>(asset, "BotaoCodigo"), Qt::LeftButton);
+    auto* termo = child<QPushButton>(asset, "TermoTransferencia");
+    auto* imprimir = child<QPushButton>(asset, "Imprimir");
+    EXPECT_FALSE(termo->isVisible() || termo->isEnabled() || imprimir->isVisible() || imprimir->isEnabled());
+    auto* pages = child<QTabWidget>(asset, "PageControl");
+    pages->setCurrentWidget(child<QWidget>(asset, "Transfere"));
+    EXPECT_TRUE(termo->isVisible() && termo->isEnabled() && imprimir->isVisible() && imprimir->isEnabled());
+    EXPECT_EQ(imprimir->toolTip(), QStringLiteral("Imprimir Ficha de Transferência"));
+
+    auto* grid = child<QTableView>(asset, "Transfere");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_TRUE(testsupport::typeInCell(grid, testsupport::insertRow(grid), 2, QStringLiteral("26")));
+    ASSERT_TRUE(testsupport::typeInCell(grid, testsupport::insertRow(grid), 4, QStringLiteral("Beltrano Silva")));
+    ASSERT_TRUE(testsupport::typeInCell(grid, testsupport::insertRow(grid), 5, QStringLiteral("Sala 3") + QString(40, u'x')));
+    EXPECT_EQ(asset->bensat().transferencias().field(QStringLiteral("UNIDADE")).value().toString(), QStringLiteral("Sala 3") + QString(24, u'x'));
+    QTest::mouseClick(termo, Qt::LeftButton);
+    ASSERT_EQ(out.texts.size(), 1);
+    EXPECT_EQ(asset->bensat().transferencias().state(), db::DatasetState::Browse);
+    EXPECT_TRUE(out.texts[0].contains(QStringLiteral("Eu, Beltrano Silva, na qualidade de responsável"))) << out.texts[0].toStdString();
+    EXPECT_TRUE(out.texts[0].contains(QStringLiteral("PA Santo Amaro - Observação")));
+    EXPECT_TRUE(out.texts[0].contains(QStringLiteral("Sala 3")));
+
+    // A row the required check refuses prints nothing.
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_TRUE(testsupport::typeInCell(grid, testsupport::insertRow(grid), 4, QStringLiteral("Sem destino")));
+    QTest::mouseClick(termo, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(out.texts.size(), 1);
+    EXPECT_EQ(asset->bensat().transferencias().state(), db::DatasetState::Insert);
+    messageBoxClosed();
+    QTest::keyClick(grid, Qt::Key_Escape);
+
+    QTest::mouseClick(imprimir, Qt::LeftButton);
+    ASSERT_EQ(out.texts.size(), 2);
+    EXPECT_TRUE(out.texts[1].contains(QStringLiteral("Listagem de Transferências")));
+    EXPECT_TRUE(out.texts[1].contains(QStringLiteral("PA Santo Amaro - Observação")));
+    // The two transfers of the demo and the new one, each a line ending with the asset's code.
+    EXPECT_EQ(out.texts[1].count(QRegularExpression(QStringLiteral("\\d\\d/\\d\\d/\\d{4} .* 102 *\n"))), 3) << out.texts[1].toStdString();
 }

@@ -193,4 +193,10 @@ TEST(ReportCommand, RendersARegisteredReportAndListsTheKnownOnes)
     EXPECT_NE(admin({QStringLiteral("BenchListing"), QStringLiteral("--pdf"), pdf, QStringLiteral("--param"), QStringLiteral("setor=2")}, &err).first, 0);
     EXPECT_TRUE(err.contains(QStringLiteral("UNIDADE"))) << err.toStdString();
     EXPECT_NE(admin({QStringLiteral("BenchListing"), QStringLiteral("--pdf"), pdf, QStringLiteral("--user"), QStringLiteral("999")}, &err).first, 0);
+
+    // The transfer listing of an asset and the term of its first transfer.
+    ASSERT_EQ(admin({QStringLiteral("TRelTransferencia"), QStringLiteral("--pdf"), pdf, QStringLiteral("--param"), QStringLiteral("produto=102")}).first, 0);
+    EXPECT_TRUE(pdfPages(pdf).first().contains(QStringLiteral("Listagem de Transferências")));
+    ASSERT_EQ(admin({QStringLiteral("TRelTermo"), QStringLiteral("--pdf"), pdf, QStringLiteral("--param"), QStringLiteral("transferencia=1")}).first, 0);
+    EXPECT_TRUE(pdfPages(pdf).first().contains(QStringLiteral("na qualidade de responsável")));
 }
