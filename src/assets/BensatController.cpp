@@ -379,25 +379,31 @@ void BensatController::excluirTransferencia()
     if (!prompter().confirm(QStringLiteral("Excluir Registro?")))
         return;
     // The selected transfer is stamped with who deleted it and deleted, by its key, together.
+    stampAndDelete(ds, QStringLiteral("update TRANSFERENCIA set USER2 = :USUARIO, DATAEDIT = :DATA\nwhere TRANSFERENCIA = :CHAVE"),
+                   ds.field(kTransferencia).value(), QStringLiteral("EXCLUI_TRANSFERE"));
+}
+
+void BensatController::stampAndDelete(db::Dataset& ds, const QString& stampSql, const QVariant& key, const QString& savepoint)
+{
     db::Transaction& tr = ds.transaction();
     auto run = [&tr](const QString& sql) {
         db::Statement st(tr, sql);
         st.execute();
     };
-    run(QStringLiteral("SAVEPOINT EXCLUI_TRANSFERE"));
+    run(QStringLiteral("SAVEPOINT ") + savepoint);
     ds.setCommitAfterChange(false);
     try {
-        db::Statement stamp(tr, QStringLiteral("update TRANSFERENCIA set USER2 = :USUARIO, DATAEDIT = :DATA\nwhere TRANSFERENCIA = :TRANSFERENCIA"));
+        db::Statement stamp(tr, stampSql);
         stamp.setParam(QStringLiteral("USUARIO"), session().userCode);
         stamp.setParam(QStringLiteral("DATA"), clock().now());
-        stamp.setParam(kTransferencia, ds.field(kTransferencia).value());
+        stamp.setParam(QStringLiteral("CHAVE"), key);
         stamp.execute();
         ds.deleteRecord();
-        run(QStringLiteral("RELEASE SAVEPOINT EXCLUI_TRANSFERE"));
+        run(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
     } catch (...) {
         ds.setCommitAfterChange(true);
         try {
-            run(QStringLiteral("ROLLBACK TO SAVEPOINT EXCLUI_TRANSFERE"));
+            run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
         } catch (const std::exception&) {
             // The transaction is gone with the connection: nothing of the change remains.
         }
@@ -438,33 +444,8 @@ void BensatController::excluir()
         return;
     // Who deleted it is stamped on the row the delete removes (for the suite's logs); both
     // happen together or not at all, so a refused delete leaves the creator as it was.
-    db::Transaction& tr = ds.transaction();
-    auto run = [&tr](const QString& sql) {
-        db::Statement st(tr, sql);
-        st.execute();
-    };
-    const QVariant key = ds.field(kProduto).value();
-    run(QStringLiteral("SAVEPOINT EXCLUI_BENSAT"));
-    ds.setCommitAfterChange(false);
-    try {
-        db::Statement stamp(tr, QStringLiteral("update BENSATONIO set USER1 = :USUARIO, USER2 = :USUARIO, DATA2 = :DATA\nwhere PRODUTO = :PRODUTO"));
-        stamp.setParam(QStringLiteral("USUARIO"), session().userCode);
-        stamp.setParam(QStringLiteral("DATA"), clock().now());
-        stamp.setParam(QStringLiteral("PRODUTO"), key);
-        stamp.execute();
-        ds.deleteRecord();
-        run(QStringLiteral("RELEASE SAVEPOINT EXCLUI_BENSAT"));
-    } catch (...) {
-        ds.setCommitAfterChange(true);
-        try {
-            run(QStringLiteral("ROLLBACK TO SAVEPOINT EXCLUI_BENSAT"));
-        } catch (const std::exception&) {
-            // The transaction is gone with the connection: nothing of the change remains.
-        }
-        throw;
-    }
-    ds.setCommitAfterChange(true);
-    tr.commitRetaining();
+    stampAndDelete(ds, QStringLiteral("update BENSATONIO set USER1 = :USUARIO, USER2 = :USUARIO, DATA2 = :DATA\nwhere PRODUTO = :CHAVE"),
+                   ds.field(kProduto).value(), QStringLiteral("EXCLUI_BENSAT"));
     navigate(4);
 }
 

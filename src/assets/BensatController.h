@@ -106,6 +106,9 @@ private:
     void checkDestination(const QVariant& value);
     void followTransfers();
     void excluirTransferencia();
+    // Stamps who deletes the current row (the statement's :USUARIO, :DATA and :CHAVE) and
+    // deletes it, both or neither, then commits retaining.
+    void stampAndDelete(db::Dataset& ds, const QString& stampSql, const QVariant& key, const QString& savepoint);
 
     std::unique_ptr<db::Dataset> m_asset;
     data::TDados& m_dados;

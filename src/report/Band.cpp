@@ -2,7 +2,7 @@
 
 namespace report {
 
-Element& Band::addText(const QRectF& rect, const QString& text, const FontSpec& font, Qt::Alignment align)
+Element& Band::addText(const QRectF& rect, const QString& text, const FontStyle& font, Qt::Alignment align)
 {
     Element& e = m_elements.emplace_back();
     e.rect = rect;
@@ -12,7 +12,7 @@ Element& Band::addText(const QRectF& rect, const QString& text, const FontSpec& 
     return e;
 }
 
-Element& Band::addField(const QRectF& rect, std::function<QString(const PrintContext&)> value, const FontSpec& font,
+Element& Band::addField(const QRectF& rect, std::function<QString(const PrintContext&)> value, const FontStyle& font,
                         Qt::Alignment align)
 {
     Element& e = addText(rect, {}, font, align);

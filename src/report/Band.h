@@ -29,7 +29,7 @@ struct Element {
     std::function<QString(const PrintContext&)> value;
     // The number or date the text shows, kept beside it so exports can write typed cells.
     std::function<QVariant(const PrintContext&)> data;
-    FontSpec font;
+    FontStyle font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     QColor colour = Qt::black;
     QColor fill;      // Box and Text: background, invalid = none
@@ -63,8 +63,8 @@ public:
     void setChild(Band* child) { m_child = child; }
     Band* child() const { return m_child; }
 
-    Element& addText(const QRectF& rect, const QString& text, const FontSpec& font = {}, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
-    Element& addField(const QRectF& rect, std::function<QString(const PrintContext&)> value, const FontSpec& font = {},
+    Element& addText(const QRectF& rect, const QString& text, const FontStyle& font = {}, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+    Element& addField(const QRectF& rect, std::function<QString(const PrintContext&)> value, const FontStyle& font = {},
                       Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
     Element& addLine(const QPointF& from, const QPointF& to, double pen = 1);
     Element& addBox(const QRectF& rect, const QColor& fill = {}, double pen = 1);

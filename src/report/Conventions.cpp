@@ -56,12 +56,12 @@ CompanyInfo readCompany(data::TDados& dados)
 
 CompanyBlock addCompanyBlock(Band& band, const CompanyInfo& company, double width, const QString& title)
 {
-    FontSpec normal;
+    FontStyle normal;
     normal.pointSize = 8;
-    FontSpec large;
+    FontStyle large;
     large.pointSize = 14;
     large.bold = true;
-    FontSpec heading;
+    FontStyle heading;
     heading.pointSize = 11;
     heading.bold = true;
 
@@ -89,7 +89,7 @@ CompanyBlock addCompanyBlock(Band& band, const CompanyInfo& company, double widt
 
 void addStandardFooter(Band& band, const FooterInfo& footer, double width)
 {
-    FontSpec normal;
+    FontStyle normal;
     normal.pointSize = 7;
     band.addLine(QPointF(0, 1), QPointF(width, 1));
     const QLocale& l = brazil();

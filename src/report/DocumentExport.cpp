@@ -209,7 +209,7 @@ void saveRtf(PageStore& pages, const QString& fileName)
             file.write("\\page\n");
         for (const auto& band : bandRows(*page)) {
             QByteArray line = "\\pard\\plain\\f0";
-            const FontSpec& font = page->fonts.at(band.front()->font);
+            const FontStyle& font = page->fonts.at(band.front()->font);
             line += "\\fs" + QByteArray::number(qRound(font.pointSize * 2)) + (font.bold ? "\\b" : "");
             QByteArray text;
             bool first = true;

@@ -4,7 +4,7 @@
 
 namespace report {
 
-int Page::fontIndex(const FontSpec& font)
+int Page::fontIndex(const FontStyle& font)
 {
     for (size_t i = 0; i < fonts.size(); ++i)
         if (fonts[i] == font)

@@ -14,12 +14,12 @@ namespace report {
 constexpr double kUnitsPerInch = 96.0;
 constexpr double mmToUnits(double mm) { return mm * kUnitsPerInch / 25.4; }
 
-struct FontSpec {
+struct FontStyle {
     QString family = QStringLiteral("Liberation Sans");
     double pointSize = 8;
     bool bold = false;
     bool italic = false;
-    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+    friend bool operator==(const FontStyle&, const FontStyle&) = default;
 };
 
 enum class ItemKind : quint8 { Text, Line, Rect, Image };
@@ -45,11 +45,11 @@ struct Item {
 struct Page {
     int number = 0;
     QSizeF size; // units
-    std::vector<FontSpec> fonts;
+    std::vector<FontStyle> fonts;
     std::vector<QImage> images;
     std::vector<Item> items;
 
-    int fontIndex(const FontSpec& font);
+    int fontIndex(const FontStyle& font);
     friend bool operator==(const Page&, const Page&) = default;
     // The texts in reading order of the list (for tests and exports).
     QStringList texts() const;

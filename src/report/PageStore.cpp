@@ -81,7 +81,7 @@ QByteArray encodePage(const Page& page)
     out.setVersion(QDataStream::Qt_6_4);
     out << kMagic << static_cast<qint32>(page.number) << page.size.width() << page.size.height();
     out << static_cast<quint32>(page.fonts.size());
-    for (const FontSpec& f : page.fonts)
+    for (const FontStyle& f : page.fonts)
         out << f.family << f.pointSize << f.bold << f.italic;
     out << static_cast<quint32>(page.images.size());
     for (const QImage& img : page.images)
@@ -111,7 +111,7 @@ Page decodePage(const QByteArray& bytes)
     quint32 n = 0;
     in >> n;
     page.fonts.resize(n);
-    for (FontSpec& f : page.fonts)
+    for (FontStyle& f : page.fonts)
         in >> f.family >> f.pointSize >> f.bold >> f.italic;
     in >> n;
     page.images.resize(n);

@@ -21,17 +21,17 @@ bool loadReportFonts()
     return loaded;
 }
 
-namespace {
-
-QFont toFont(const FontSpec& spec)
+QFont toFont(const FontStyle& style)
 {
-    QFont f(spec.family);
-    f.setPointSizeF(spec.pointSize);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
+    QFont f(style.family);
+    f.setPointSizeF(style.pointSize);
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
     f.setKerning(false);
     return f;
 }
+
+namespace {
 
 } // namespace
 
@@ -39,8 +39,8 @@ void paintPage(QPainter& painter, const Page& page)
 {
     std::vector<QFont> fonts;
     fonts.reserve(page.fonts.size());
-    for (const FontSpec& spec : page.fonts)
-        fonts.push_back(toFont(spec));
+    for (const FontStyle& style : page.fonts)
+        fonts.push_back(toFont(style));
     int currentFont = -1;
     for (const Item& it : page.items) {
         switch (it.kind) {

@@ -2,6 +2,7 @@
 
 #include "PageModel.h"
 
+#include <QFont>
 #include <QIODevice>
 #include <memory>
 
@@ -16,6 +17,8 @@ bool loadReportFonts();
 
 // Paints one page in page units onto a painter already scaled to units.
 void paintPage(QPainter& painter, const Page& page);
+// The font a page item's style stands for (kerning off, so measured widths stay the printed ones).
+QFont toFont(const FontStyle& style);
 
 // Writes the pages it receives into a PDF document on a device it does not own (the
 // device must stay open until finish()). Nothing is written for a report without pages.

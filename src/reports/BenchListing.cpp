@@ -27,7 +27,7 @@ BenchListing::BenchListing(ReportEnv& env) : m_env(env), m_query(env.sgbd.transa
     Band& header = addBand(BandKind::PageHeader, kCompanyBlockHeight);
     addCompanyBlock(header, m_company, width, QStringLiteral("Listagem de Bens"));
 
-    FontSpec bold;
+    FontStyle bold;
     bold.bold = true;
     Band& columns = addBand(BandKind::ColumnHeader, 18);
     columns.addText(QRectF(kCode.x, 0, kCode.w, 18), QStringLiteral("Código"), bold, Qt::AlignRight | Qt::AlignVCenter);

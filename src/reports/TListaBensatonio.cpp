@@ -68,11 +68,11 @@ TListaBensatonio::TListaBensatonio(ReportEnv& env) : m_env(env), m_query(env.sgb
     Band& header = addBand(BandKind::PageHeader, kCompanyBlockHeight);
     m_header = addCompanyBlock(header, m_company, width, QStringLiteral("Listagem de Bensatônio")).criteria;
 
-    FontSpec bold;
+    FontStyle bold;
     bold.bold = true;
-    FontSpec small;
+    FontStyle small;
     small.pointSize = 7;
-    FontSpec smallBold = small;
+    FontStyle smallBold = small;
     smallBold.bold = true;
     Band& columns = addBand(BandKind::ColumnHeader, 18);
     auto heading = [&](const Col& c, const char* text, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) {

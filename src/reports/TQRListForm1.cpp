@@ -35,7 +35,7 @@ TQRListForm1::TQRListForm1(ReportEnv& env) : m_query(env.sgbd.transaction(data::
 
     m_company = readCompany(env.dados);
     m_title = &addBand(BandKind::Title, 30);
-    FontSpec large;
+    FontStyle large;
     large.pointSize = 14;
     large.bold = true;
     m_title->addText(QRectF(0, 0, width, 30), m_company.name, large);
@@ -44,7 +44,7 @@ TQRListForm1::TQRListForm1(ReportEnv& env) : m_query(env.sgbd.transaction(data::
     auto text = [this](const char* column) {
         return [this, column](const PrintContext&) { return m_rows.value(QString::fromLatin1(column)).toString().trimmed(); };
     };
-    FontSpec bold;
+    FontStyle bold;
     bold.bold = true;
     m_description->addText(QRectF(0, 0, 70, 16), QStringLiteral("Descrição:"), bold);
     m_description->addField(QRectF(74, 0, 330, 16), text("NOME"));

@@ -2,6 +2,7 @@
 
 #include <data/Sgbd.h>
 #include <data/TDados.h>
+#include <report/Painting.h>
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -13,16 +14,12 @@ using namespace report;
 namespace {
 
 // Splits a paragraph into lines that fit `width` units in the given font.
-QStringList wrap(const QString& text, const FontSpec& spec, double width)
+QStringList wrap(const QString& text, const FontStyle& style, double width)
 {
     QImage device(1, 1, QImage::Format_RGB32);
     device.setDotsPerMeterX(qRound(kUnitsPerInch / 0.0254));
     device.setDotsPerMeterY(qRound(kUnitsPerInch / 0.0254));
-    QFont font(spec.family);
-    font.setPointSizeF(spec.pointSize);
-    font.setBold(spec.bold);
-    font.setKerning(false);
-    const QFontMetricsF metrics(font, &device);
+    const QFontMetricsF metrics(report::toFont(style), &device);
     QStringList lines;
     QString line;
     for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
@@ -78,9 +75,9 @@ TRelTermo::TRelTermo(ReportEnv& env) : m_env(env), m_query(env.sgbd.transaction(
         m_bem = (m_query.value(4).toString().trimmed() + u' ' + m_query.value(5).toString().trimmed().toUpper()).trimmed();
     });
 
-    FontSpec text;
+    FontStyle text;
     text.pointSize = 10;
-    FontSpec bold = text;
+    FontStyle bold = text;
     bold.bold = true;
     const double third = width / 3;
     Band& body = addBand(BandKind::Summary, kLine * kParagraphLines + 200);

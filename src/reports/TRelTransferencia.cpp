@@ -29,7 +29,7 @@ TRelTransferencia::TRelTransferencia(ReportEnv& env) : m_query(env.sgbd.transact
     Band& header = addBand(BandKind::PageHeader, kCompanyBlockHeight);
     addCompanyBlock(header, m_company, width, QStringLiteral("Listagem de Transferências"));
 
-    FontSpec bold;
+    FontStyle bold;
     bold.bold = true;
     Band& columns = addBand(BandKind::ColumnHeader, 18);
     const std::pair<Col, const char16_t*> titles[] = {{kData, u"Data"},       {kOrig, u"Nº"},         {kOrigem, u"Setor Origem"},

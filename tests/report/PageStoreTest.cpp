@@ -50,7 +50,7 @@ TEST(PageStoreTest, PagesComeBackExactlyAsLaidOut)
     Page page;
     page.number = 7;
     page.size = QSizeF(794.5, 1123.25);
-    FontSpec bold;
+    FontStyle bold;
     bold.bold = true;
     bold.pointSize = 11.5;
     page.fontIndex({});
