@@ -10,14 +10,9 @@
 //
 //   build/bench/bench_reports --benchmark_enable_random_interleaving=true
 //
-// Seeded databases (demo suite plus N assets) are made once under $BENSAT_BENCH_DIR.
 
-#include <admin/Seed.h>
-#include <admin/Suite.h>
-#include <data/Prompter.h>
-#include <data/Sgbd.h>
-#include <data/Session.h>
-#include <data/TDados.h>
+#include "BenchSuite.h"
+
 #include <db/Statement.h>
 #include <report/Conventions.h>
 #include <report/Export.h>
@@ -43,71 +38,7 @@
 
 namespace {
 
-class StderrPrompter : public data::Prompter {
-public:
-    data::Button message(data::MessageKind, const QString& text, data::Buttons) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        return data::Button::Ok;
-    }
-    bool input(const QString&, const QString&, QString&, bool) override { return false; }
-};
-
-// A suite with the demo company and `assets` assets, and the report environment over it.
-struct Suite {
-    admin::Target target;
-    StderrPrompter prompter;
-    std::unique_ptr<data::TSGBD> sgbd;
-    data::Session session{true, 1, QStringLiteral("Bench"), 0};
-    std::unique_ptr<data::TDados> dados;
-    std::unique_ptr<report::ReportEnv> env;
-
-    explicit Suite(qint64 assets)
-    {
-        target.dir = qEnvironmentVariable("BENSAT_BENCH_DIR", QStringLiteral("/tmp/bensat-bench")) + QStringLiteral("/report%1").arg(assets);
-        const QString ready = QDir(target.dir).filePath(QStringLiteral("ready"));
-        if (!QFile::exists(ready)) {
-            std::fprintf(stderr, "seeding %lld assets...\n", static_cast<long long>(assets));
-            admin::createSuite(target, true, true);
-            admin::seedAssets(target, assets);
-            QFile(ready).open(QIODevice::WriteOnly);
-        }
-        data::TSGBD::Options o;
-        o.exeDir = target.dir;
-        o.dataDir = target.dir;
-        o.prompter = &prompter;
-        o.terminate = [] { throw std::runtime_error("configuração recusada"); };
-        sgbd = std::make_unique<data::TSGBD>(o);
-        sgbd->DataModuleCreate();
-        dados = std::make_unique<data::TDados>(*sgbd, prompter, session);
-        env = std::make_unique<report::ReportEnv>(report::ReportEnv{*sgbd, *dados, session.userName, QDateTime::currentDateTime(), {}});
-        // Attaching the database and opening the company record happen once per session,
-        // long before any report: neither side's timing should carry them.
-        sgbd->transaction(data::Db::Bensat);
-        report::readCompany(*dados);
-    }
-};
-
-std::map<qint64, std::unique_ptr<Suite>>& suites()
-{
-    static std::map<qint64, std::unique_ptr<Suite>> all;
-    return all;
-}
-
-Suite& suite(qint64 assets)
-{
-    auto& s = suites()[assets];
-    if (!s)
-        s = std::make_unique<Suite>(assets);
-    return *s;
-}
-
-// The embedded engine locks a database to one process: a child process can only open it
-// once this one has let go.
-void releaseSuite(qint64 assets)
-{
-    suites().erase(assets);
-}
+using namespace bench;
 
 // The listing's page, painted by hand: the same texts at the same places. Made inside the
 // timed loops, as the engine's side builds its report there: reading the company record is

@@ -284,6 +284,14 @@ db::Dataset& TDados::BensatRecipiente()
     return make(m_recipiente, "BensatRecipiente", Db::Bensat, QStringLiteral("select * from BENSATRECIPIENTE\norder by DESCRICAO"));
 }
 
+void TDados::SetorPorCodigo()
+{
+    db::Dataset& ds = Setor();
+    ds.setSelectSql(QStringLiteral("select * from SETOR\nORDER BY SETOR\nASC"));
+    if (ds.isActive())
+        ds.reopen();
+}
+
 db::Dataset& TDados::Setor2()
 {
     if (m_setor2)

@@ -61,6 +61,9 @@ public:
     db::Dataset& GrupoGenerico();
     db::Dataset& BensatRecipiente();
     db::Dataset& Setor2();
+    // From now on the shared sector list holds every sector of every unit in code order
+    // (reopened when open), as the valuation filter shows sector ranges by code.
+    void SetorPorCodigo();
     db::Dataset& Filial2();
     db::Dataset& Fornec();
     db::Dataset& LogEntrada();

@@ -3,6 +3,8 @@
 #include <data/Clock.h>
 #include <data/Prompter.h>
 #include <data/Sgbd.h>
+#include <data/TDados.h>
+#include <db/Dataset.h>
 #include <db/Statement.h>
 
 #include <QCheckBox>
@@ -133,8 +135,6 @@ TFiltroBensatonio::TFiltroBensatonio(report::ReportEnv& env, data::Prompter& pro
 
     fill(m_unit1, QStringLiteral("SELECT FILIAL, DESCRICAO FROM FILIAL ORDER BY FILIAL"));
     fill(m_unit2, QStringLiteral("SELECT FILIAL, DESCRICAO FROM FILIAL ORDER BY FILIAL"));
-    fill(m_sector1, QStringLiteral("SELECT SETOR, DESCRICAO FROM SETOR ORDER BY SETOR"));
-    fill(m_sector2, QStringLiteral("SELECT SETOR, DESCRICAO FROM SETOR ORDER BY SETOR"));
     fill(m_group, QStringLiteral("SELECT GRUPO, DESCRICAO FROM GRUPOP ORDER BY DESCRICAO ASC"));
     fill(m_supplier, QStringLiteral("SELECT FORNECEDOR, NOME FROM CADASTRO ORDER BY NOME ASC"), {}, true);
     connect(m_group, &QComboBox::currentIndexChanged, this, &TFiltroBensatonio::loadSubGroups);
@@ -156,6 +156,29 @@ void TFiltroBensatonio::fill(QComboBox* list, const QString& sql, const QVariant
     }
 }
 
+void TFiltroBensatonio::fillSectors()
+{
+    // Both ends list the shared sector list, put in code order for good; re-read on every
+    // activation so a sector registered meanwhile can be chosen.
+    m_env.dados.SetorPorCodigo();
+    db::Dataset& ds = m_env.dados.Setor();
+    if (ds.isActive())
+        ds.reopen();
+    else
+        ds.open();
+    m_sector1->clear();
+    m_sector2->clear();
+    ds.fetchAll();
+    for (int row = 0; row < ds.recordCount(); ++row) {
+        ds.setRecNo(row);
+        const qint64 code = ds.field(QStringLiteral("SETOR")).value().toLongLong();
+        const QString text = QStringLiteral("%1 - %2").arg(ds.field(QStringLiteral("DESCRICAO")).value().toString().trimmed()).arg(code);
+        m_sector1->addItem(text, code);
+        m_sector2->addItem(text, code);
+    }
+    ds.first();
+}
+
 void TFiltroBensatonio::loadSubGroups()
 {
     fill(m_subGroup, QStringLiteral("SELECT GRUPO, DESCRICAO FROM GRUPO1 WHERE GRUPOP = :GRUPO ORDER BY DESCRICAO ASC"),
@@ -173,6 +196,7 @@ void TFiltroBensatonio::showEvent(QShowEvent* e)
         m_year->setText(QString::number(today.year()));
         m_unit1->setCurrentIndex(0);
         m_unit2->setCurrentIndex(m_unit2->count() - 1);
+        fillSectors();
         m_sector1->setCurrentIndex(0);
         m_sector2->setCurrentIndex(m_sector2->count() - 1);
     }

@@ -34,6 +34,7 @@ protected:
     void runReport(int tag) override;
 
 private:
+    void fillSectors();
     void fill(QComboBox* list, const QString& sql, const QVariantMap& params = {}, bool almoxa = false);
     void loadSubGroups();
 

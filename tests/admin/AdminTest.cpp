@@ -92,6 +92,19 @@ TEST(Admin, SeedAddsAssetsWithMaintenanceInProportion)
     EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM MANUTENCAO")), r.maintenance);
     EXPECT_EQ(r.maintenance, 250);
     EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(DISTINCT PLACA) FROM BENSATONIO")), 1000);
+    // The fields the reports group and filter by are filled as a registry in use has them:
+    // write-offs after the purchase on one asset in 13, sub-groups of the asset's own group,
+    // suppliers of the warehouse registry.
+    const qint64 writtenOff = count(c, QStringLiteral("SELECT COUNT(*) FROM BENSATONIO WHERE BAIXA > COMPRA"));
+    EXPECT_GE(writtenOff, 1000 / 13);
+    EXPECT_LE(writtenOff, 1000 / 13 + 1);
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM BENSATONIO B JOIN GRUPO1 G ON G.GRUPO = B.GRUPO1 "
+                                      "WHERE G.GRUPOP IS NULL OR G.GRUPOP = B.GRUPO")), 1000);
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM BENSATONIO WHERE DATATOMBO >= COMPRA AND PLACA2 IS NOT NULL")), 200);
+    EXPECT_GT(count(c, QStringLiteral("SELECT COUNT(PLACA3) FROM BENSATONIO")), 0);
+    EXPECT_GT(count(c, QStringLiteral("SELECT COUNT(DISTINCT CLIFOR) FROM BENSATONIO")), 50);
+    Connection almoxa = t.attach(target, QStringLiteral("almoxa"));
+    EXPECT_EQ(count(almoxa, QStringLiteral("SELECT COUNT(*) FROM CADASTRO WHERE TIPO IN ('Fornecedor', 'Ambos')")), 200);
     // A second run continues after the first.
     admin::seedAssets(target, 10);
     EXPECT_EQ(count(c, QStringLiteral("SELECT MAX(PRODUTO) FROM BENSATONIO")), 1010);

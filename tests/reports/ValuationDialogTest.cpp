@@ -6,6 +6,8 @@
 #include <data/Clock.h>
 #include <data/Session.h>
 #include <data/TDados.h>
+#include <db/Dataset.h>
+#include <db/Statement.h>
 #include <report/Export.h>
 #include <reports/TFiltroBensatonio.h>
 
@@ -143,6 +145,30 @@ TEST_F(ValuationDialogTest, ShowSectorAndShowSupplierExcludeEachOtherAndTheRunSh
     EXPECT_FALSE(all.contains(QStringLiteral("Setor:")));
     EXPECT_TRUE(all.contains(QStringLiteral("Tipo: Sintetico")));
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// The sector ends list every sector of every unit in code order, re-read whenever the
+// dialog comes up; the shared sector list keeps that order afterwards.
+TEST_F(ValuationDialogTest, SectorListsFollowTheSharedListInCodeOrder)
+{
+    db::Statement::exec(sgbd->transaction(data::Db::Bensat),
+                        QStringLiteral("INSERT INTO SETOR (SETOR, DESCRICAO, UNIDADE) VALUES (990, 'AAA Setor da outra unidade', 2)"));
+    dialog->hide();
+    dialog->show();
+    QApplication::processEvents();
+    QComboBox* from = child<QComboBox>("w_Setor1");
+    QComboBox* to = child<QComboBox>("w_Setor2");
+    ASSERT_GT(from->count(), 1);
+    EXPECT_EQ(from->count(), to->count());
+    for (int i = 1; i < from->count(); ++i)
+        EXPECT_LT(from->itemData(i - 1).toLongLong(), from->itemData(i).toLongLong());
+    EXPECT_EQ(to->currentData().toLongLong(), 990);
+    EXPECT_EQ(from->currentIndex(), 0);
+
+    db::Dataset& shared = dados.Setor();
+    EXPECT_TRUE(shared.selectSql().contains(QStringLiteral("ORDER BY SETOR")));
+    shared.last();
+    EXPECT_EQ(shared.field(QStringLiteral("SETOR")).value().toLongLong(), 990);
 }
 
 namespace {

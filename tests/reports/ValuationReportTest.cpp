@@ -160,3 +160,39 @@ TEST_F(ValuationReportTest, StatementBindsEveryChoice)
         EXPECT_FALSE(plain.contains(QString::fromUtf8(part))) << part;
     EXPECT_TRUE(plain.contains(QStringLiteral("ORDER BY UNIDADE, GRUPO, PLACA ASC")));
 }
+
+// "Tombo" depreciates from the tag date, falling back to the purchase date when an asset
+// has none; "Compra" always from the purchase.
+TEST_F(ValuationReportTest, TagDateStartsTheDepreciationWhereThereIsOne)
+{
+    db::Transaction& tr = sgbd->transaction(data::Db::Bensat);
+    db::Statement::exec(tr, QStringLiteral("INSERT INTO GRUPOP (GRUPO, DESCRICAO, TAXADEPRECIA) VALUES (90, 'Grupo do teste', 10)"));
+    db::Statement ins(tr, QStringLiteral("INSERT INTO BENSATONIO (PLACA, NOME, UNIDADE, SETOR, GRUPO, VALOR, RESIDUAL, COMPRA, DATATOMBO, CONTABIL) "
+                                         "VALUES (:PLACA, 'Bem do teste', 1, 1, 90, 1200, 0, :COMPRA, :TOMBO, 'S')"));
+    ins.setParam(QStringLiteral("PLACA"), QStringLiteral("T-TOMBO"));
+    ins.setParam(QStringLiteral("COMPRA"), QDateTime(QDate(2020, 1, 10), QTime()));
+    ins.setParam(QStringLiteral("TOMBO"), QDateTime(QDate(2025, 1, 15), QTime()));
+    ins.execute();
+    ins.setParam(QStringLiteral("PLACA"), QStringLiteral("T-COMPRA"));
+    ins.setParam(QStringLiteral("COMPRA"), QDateTime(QDate(2024, 7, 1), QTime()));
+    ins.setParam(QStringLiteral("TOMBO"), QVariant());
+    ins.execute();
+
+    struct Case {
+        bool tagDate;
+        const char* tagged;   // the tagged asset's line from its start date on
+        const char* untagged; // the one without tag date
+    };
+    // 1.200,00 at 10 % a year is 10,00 a month; January 2020 to June 2025 counts 66 months,
+    // January to June 2025 six, July 2024 to June 2025 twelve.
+    for (const Case& k : {Case{false, "10/01/20 10,00 660,00 540,00", "01/07/24 10,00 120,00 1.080,00"},
+                          Case{true, "15/01/25 10,00 60,00 1.140,00", "01/07/24 10,00 120,00 1.080,00"}}) {
+        SCOPED_TRACE(k.tagDate ? "Tombo" : "Compra");
+        ValuationCriteria c = june2025(ValuationCriteria::Middle::None, false);
+        c.group = 90;
+        c.tagDate = k.tagDate;
+        const QString text = run(c).join(QString());
+        EXPECT_EQ(lineAfter(text, QStringLiteral("T-TOMBO")).section(QStringLiteral("0.00 "), 1), QString::fromUtf8(k.tagged)) << text.toStdString();
+        EXPECT_EQ(lineAfter(text, QStringLiteral("T-COMPRA")).section(QStringLiteral("0.00 "), 1), QString::fromUtf8(k.untagged));
+    }
+}

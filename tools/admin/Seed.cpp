@@ -9,12 +9,12 @@ namespace admin {
 
 namespace {
 
-const DatabaseInfo& assetDatabase()
+const DatabaseInfo& database(QLatin1String key)
 {
     for (const DatabaseInfo& db : suiteDatabases())
-        if (db.key == QLatin1String("bensat"))
+        if (db.key == key)
             return db;
-    throw std::logic_error("no asset database");
+    throw std::logic_error("no such database in the suite");
 }
 
 QList<qint64> keys(db::Transaction& tr, const QString& sql)
@@ -52,6 +52,19 @@ void ensureLookups(db::Transaction& tr)
             ins.execute();
         }
     }
+    if (keys(tr, QStringLiteral("SELECT FIRST 1 GRUPO FROM GRUPO1")).isEmpty()) {
+        // Two sub-groups under each group, and one offered under every group.
+        db::Statement ins(tr, QStringLiteral("INSERT INTO GRUPO1 (DESCRICAO, GRUPOP) VALUES (:D, :G)"));
+        for (qint64 g : keys(tr, QStringLiteral("SELECT GRUPO FROM GRUPOP ORDER BY 1")))
+            for (const char* name : {"Linha A", "Linha B"}) {
+                ins.setParam(QStringLiteral("D"), QStringLiteral("%1 - grupo %2").arg(QLatin1String(name)).arg(g));
+                ins.setParam(QStringLiteral("G"), g);
+                ins.execute();
+            }
+        ins.setParam(QStringLiteral("D"), QStringLiteral("Diversos"));
+        ins.setParam(QStringLiteral("G"), QVariant());
+        ins.execute();
+    }
     tr.commitRetaining();
 }
 
@@ -64,16 +77,59 @@ QString pick(const QString& expr, const QList<qint64>& choices)
     return QStringLiteral("DECODE(MOD(%1, %2), %3)").arg(expr).arg(choices.size()).arg(parts.join(QStringLiteral(", ")));
 }
 
+// The warehouse registry's suppliers, with synthetic ones added until there are `wanted`.
+QList<qint64> ensureSuppliers(const Target& target, int wanted)
+{
+    db::Connection c = db::Connection::attach(target.params(database(QLatin1String("almoxa"))));
+    db::Transaction tr(c);
+    const QString supplierKeys = QStringLiteral("SELECT FORNECEDOR FROM CADASTRO WHERE TIPO IN ('Fornecedor', 'Ambos') ORDER BY 1");
+    QList<qint64> out = keys(tr, supplierKeys);
+    if (out.size() < wanted) {
+        db::Statement ins(tr, QStringLiteral("INSERT INTO CADASTRO (NOME, TIPO, ATIVO, CODIGO, A_CODIGO1) VALUES (:NOME, 'Fornecedor', 'S', 1, 1)"));
+        for (qsizetype i = out.size(); i < wanted; ++i) {
+            ins.setParam(QStringLiteral("NOME"), QStringLiteral("Fornecedor Sintético %1 Ltda").arg(i + 1, 4, 10, QLatin1Char('0')));
+            ins.execute();
+        }
+        out = keys(tr, supplierKeys);
+    }
+    tr.commit();
+    return out;
+}
+
+// The sub-group of each seeded asset: one of its group's own (or the shared ones), none
+// when the group has none.
+QString subGroupPick(db::Transaction& tr, const QList<qint64>& groups)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        db::Statement st(tr, QStringLiteral("SELECT GRUPO FROM GRUPO1 WHERE GRUPOP = :G OR GRUPOP IS NULL ORDER BY 1"));
+        st.setParam(QStringLiteral("G"), groups[i]);
+        st.open();
+        QList<qint64> own;
+        while (st.fetch())
+            own << st.asInt64(0);
+        parts << QString::number(i) << (own.isEmpty() ? QStringLiteral("NULL") : pick(QStringLiteral("(:N / 5)"), own));
+    }
+    return QStringLiteral("DECODE(MOD(:N, %1), %2)").arg(groups.size()).arg(parts.join(QStringLiteral(", ")));
+}
+
+
+// Enough suppliers for a supplier-grouped report to have many groups, few enough that a
+// registry of a real hospital looks like this.
+constexpr int kSuppliers = 200;
+
 } // namespace
 
 SeedResult seedAssets(const Target& target, qint64 count, const Progress& progress)
 {
-    db::Connection c = db::Connection::attach(target.params(assetDatabase()));
+    db::Connection c = db::Connection::attach(target.params(database(QLatin1String("bensat"))));
     db::Transaction tr(c);
     ensureLookups(tr);
     const QList<qint64> units = keys(tr, QStringLiteral("SELECT FILIAL FROM FILIAL ORDER BY 1"));
     const QList<qint64> sectors = keys(tr, QStringLiteral("SELECT SETOR FROM SETOR ORDER BY 1"));
     const QList<qint64> groups = keys(tr, QStringLiteral("SELECT GRUPO FROM GRUPOP ORDER BY 1"));
+    const QString subGroups = subGroupPick(tr, groups);
+    const QList<qint64> suppliers = ensureSuppliers(target, kSuppliers);
 
     // The loop runs in the server: one statement a batch, committed between batches.
     const QString block = QStringLiteral(R"(
@@ -81,21 +137,25 @@ EXECUTE BLOCK AS
   DECLARE I INTEGER = 0;
   DECLARE N INTEGER;
   DECLARE P DOUBLE PRECISION;
+  DECLARE C DATE;
 BEGIN
   WHILE (I < %1) DO
   BEGIN
     N = %2 + I;
-    INSERT INTO BENSATONIO (NOME, MARCA, GRUPO, SETOR, UNIDADE, PLACA, SERIAL, VALOR, RESIDUAL, VIDAUTIL,
-                            COMPRA, ESTADO, CONTABIL, SELECAO, USER1, DATA1)
+    C = CAST('2016-01-01' AS DATE) + MOD(:N * 13, 3650);
+    INSERT INTO BENSATONIO (NOME, MARCA, GRUPO, GRUPO1, SETOR, UNIDADE, CLIFOR, PLACA, PLACA2, PLACA3, SERIAL,
+                            VALOR, RESIDUAL, VIDAUTIL, COMPRA, DATATOMBO, BAIXA, ESTADO, CONTABIL, SELECAO,
+                            USER1, DATA1)
     VALUES (
       DECODE(MOD(:N, 12), 0, 'Cadeira', 1, 'Mesa', 2, 'Monitor', 3, 'Computador', 4, 'Impressora', 5, 'Armário',
              6, 'Maca', 7, 'Desfibrilador', 8, 'Ventilador Pulmonar', 9, 'Geladeira', 10, 'Estante', 11, 'Bomba de Infusão')
         || ' ' || DECODE(MOD(:N / 12, 8), 0, 'Hospitalar', 1, 'de Aço', 2, 'Portátil', 3, 'Digital', 4, 'Executiva',
              5, 'Clínica', 6, 'Compacta', 7, 'Industrial') || ' ' || :N,
       DECODE(MOD(:N, 6), 0, 'Dell', 1, 'HP', 2, 'Philips', 3, 'Fami', 4, 'Mindray', 5, 'Electrolux'),
-      %3, %4, %5,
-      'S' || :N, 'SN' || (:N * 7919), 100 + MOD(:N * 37, 9900), 10, 10,
-      CAST('2016-01-01' AS DATE) + MOD(:N * 13, 3650),
+      %3, %6, %4, %5, IIF(MOD(:N, 17) = 0, NULL, %7),
+      'S' || :N, IIF(MOD(:N, 5) = 0, 'A' || MOD(:N, 10000000), NULL), IIF(MOD(:N, 11) = 0, 'B' || MOD(:N, 10000000), NULL),
+      'SN' || (:N * 7919), 100 + MOD(:N * 37, 9900), 10, 10,
+      :C, :C + MOD(:N, 30), IIF(MOD(:N, 13) = 0, CAST(:C AS TIMESTAMP) + 365 + MOD(:N, 1500) + 0.375, NULL),
       DECODE(MOD(:N, 3), 0, 'Bom', 1, 'Regular', 2, 'Novo'), 'S', 'N', 1, CAST('NOW' AS DATE))
     RETURNING PRODUTO INTO :P;
     IF (MOD(:N, 4) = 0) THEN
@@ -113,7 +173,7 @@ END)");
         const qint64 base = c.generatorValue(tr, QStringLiteral("GEN_BENSATONIO")) + 1;
         const QString sql = block.arg(n).arg(base)
                                 .arg(pick(QStringLiteral(":N"), groups), pick(QStringLiteral(":N / 3"), sectors),
-                                     pick(QStringLiteral(":N / 7"), units));
+                                     pick(QStringLiteral(":N / 7"), units), subGroups, pick(QStringLiteral(":N / 11"), suppliers));
         db::Statement(tr, sql, db::ParamStyle::Raw).execute();
         tr.commitRetaining();
         for (qint64 k = base; k < base + n; ++k)

@@ -10,8 +10,10 @@ struct SeedResult {
 };
 
 // Adds count synthetic assets (and one maintenance occurrence for every fourth) to the
-// asset database, in server-side batches. Creates a unit, sectors and groups first when
-// the lookup tables are empty.
+// asset database, in server-side batches. Creates a unit, sectors, groups and sub-groups
+// first when those tables are empty, and tops the warehouse registry up to 200 suppliers.
+// Assets take a sub-group of their group, a supplier (one in 17 has none), a tag date,
+// second and third tags on some, and one in 13 is written off (at 09:00 of some day).
 SeedResult seedAssets(const Target& target, qint64 count, const Progress& progress = {});
 
 } // namespace admin
