@@ -1,5 +1,5 @@
 #include "ModuleCommands.h"
-#include "ValuationCommand.h"
+#include "EnvDialogLauncher.h"
 
 #include <access/TPrincipal.h>
 #include <assets/IndexDescriptionForm.h>
@@ -10,6 +10,8 @@
 #include <assets/TCad_Impressor.h>
 #include <assets/TCad_UFIR.h>
 #include <assets/TCad_UnidadeCNPJ.h>
+#include <reports/TFiltroBensatonio.h>
+#include <reports/TFiltroSaidas.h>
 
 namespace app {
 
@@ -44,7 +46,8 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
     add("&Computadores", {}, {0, 8, 0}, "TCad_Computer", [](const auto& c) { return assets::TCad_Computer::create(c).release(); });
     add("&Impressoras", {}, {0, 8, 1}, "TCad_Impressor",
         [](const auto& c) { return assets::TCad_Impressor::create(c).release(); });
-    addValuationCommand(principal, context, dados);
+    addDialogCommand<reports::TFiltroBensatonio>(principal, QStringLiteral("Avaliação Bensatonial"), {1, 5, -1}, context, dados);
+    addDialogCommand<reports::TFiltroSaidas>(principal, QStringLiteral("Baixa de Bens"), {1, 7, -1}, context, dados);
 }
 
 } // namespace app

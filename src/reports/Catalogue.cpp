@@ -2,10 +2,14 @@
 
 #include "BenchListing.h"
 #include "TListaBensatonio.h"
+#include "TListaEntradas.h"
+#include "TListaSaidas.h"
 #include "TRelTermo.h"
 #include "TRelTransferencia.h"
 
+#include <data/Sgbd.h>
 #include <db/DbError.h>
+#include <db/Statement.h>
 #include <db/Values.h>
 
 namespace reports {
@@ -39,6 +43,49 @@ std::unique_ptr<report::Report> valuationFromParams(report::ReportEnv& env)
     return listing;
 }
 
+// DE and ATE as dd/mm/aaaa (this month up to the run's day by default); UNIDADE1 and
+// UNIDADE2 (the lowest and the highest unit by default).
+PeriodUnits periodFromParams(report::ReportEnv& env)
+{
+    const QVariantMap& p = env.params;
+    const QDate today = env.runAt.date().isValid() ? env.runAt.date() : QDate::currentDate();
+    auto date = [&p](const char* name, const QDate& fallback) {
+        const QString key = QString::fromLatin1(name);
+        if (!p.contains(key))
+            return fallback;
+        const QString text = p.value(key).toString().trimmed();
+        const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+        if (!d.isValid())
+            throw db::UsageError(QStringLiteral("%1 não é uma data válida (dd/mm/aaaa): '%2'").arg(key, text));
+        return d;
+    };
+    PeriodUnits c;
+    c.from = date("DE", QDate(today.year(), today.month(), 1));
+    c.to = date("ATE", today);
+    db::Statement st(env.sgbd.transaction(data::Db::Bensat), QStringLiteral("SELECT MIN(FILIAL), MAX(FILIAL) FROM FILIAL"));
+    st.open();
+    st.fetch();
+    auto unit = [&p](const char* name, const QVariant& fallback) {
+        const QString key = QString::fromLatin1(name);
+        return static_cast<int>(db::variantToInteger(p.contains(key) ? p.value(key) : fallback));
+    };
+    if (st.value(0).isNull() && !(p.contains(QStringLiteral("UNIDADE1")) && p.contains(QStringLiteral("UNIDADE2"))))
+        throw db::UsageError(QStringLiteral("Informe a unidade inicial e a final."));
+    c.unitFrom = unit("UNIDADE1", st.value(0));
+    c.unitTo = unit("UNIDADE2", st.value(1));
+    return c;
+}
+
+template <typename Listing>
+report::Registry::Factory periodListing()
+{
+    return [](report::ReportEnv& env) -> std::unique_ptr<report::Report> {
+        auto listing = std::make_unique<Listing>(env);
+        listing->setCriteria(periodFromParams(env));
+        return listing;
+    };
+}
+
 } // namespace
 
 const report::Registry& catalogue()
@@ -68,6 +115,9 @@ const report::Registry& catalogue()
                    listing->setAsset(db::variantToInteger(env.params.value(QStringLiteral("PRODUTO"))));
                    return listing;
                }});
+        const QStringList period = {QStringLiteral("DE"), QStringLiteral("ATE"), QStringLiteral("UNIDADE1"), QStringLiteral("UNIDADE2")};
+        r.add({QStringLiteral("TListaEntradas"), QStringLiteral("Listagem Aquisições"), period, periodListing<TListaEntradas>()});
+        r.add({QStringLiteral("TListaSaidas"), QStringLiteral("Listagem de Baixas"), period, periodListing<TListaSaidas>()});
         return r;
     }();
     return registry;

@@ -1,4 +1,5 @@
 // The simple date-range dialog driven by its widgets, its report written to PDF and read back.
+#include "support/Typing.h"
 #include "support/PdfText.h"
 #include "support/SuiteFixture.h"
 
@@ -130,10 +131,7 @@ protected:
     static void typeDate(QWidget* d, const char* name, const QDate& date)
     {
         auto* edit = child<QDateEdit>(d, name);
-        // Entering the field as by the Tab key selects its day, and each full part moves on.
-        edit->clearFocus();
-        edit->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(edit, date.toString(QStringLiteral("ddMMyyyy")));
+        testsupport::typeDate(edit, date);
         ASSERT_EQ(edit->date(), date) << name;
     }
     static void click(QWidget* d, const char* name) { QTest::mouseClick(child<QAbstractButton>(d, name), Qt::LeftButton); }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QTest>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -13,6 +15,15 @@ inline void typeText(QWidget* w, const QString& text)
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &press);
     }
+}
+
+// Types a whole date into a date box as a user does: entering it as by the Tab key selects
+// its day, and each full part moves on to the next.
+inline void typeDate(QDateEdit* edit, const QDate& date)
+{
+    edit->clearFocus();
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edit, date.toString(QStringLiteral("ddMMyyyy")));
 }
 
 } // namespace testsupport
