@@ -116,7 +116,11 @@ public:
         m_bold = m_font;
         m_bold.setBold(true);
     }
-    ~HandPages() { m_painter.end(); }
+    ~HandPages()
+    {
+        if (m_painter.isActive())
+            m_painter.end();
+    }
 
     void row(const db::Statement& st, const AssetValuation& v)
     {
