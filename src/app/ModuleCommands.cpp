@@ -1,4 +1,5 @@
 #include "ModuleCommands.h"
+#include "MaintenanceListingCommand.h"
 #include "ValuationCommand.h"
 
 #include <access/TPrincipal.h>
@@ -45,6 +46,7 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
     add("&Impressoras", {}, {0, 8, 1}, "TCad_Impressor",
         [](const auto& c) { return assets::TCad_Impressor::create(c).release(); });
     addValuationCommand(principal, context, dados);
+    addMaintenanceListingCommand(principal, context, dados);
 }
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "BenchListing.h"
 #include "TListaBensatonio.h"
+#include "TListaManutencao.h"
 #include "TRelTermo.h"
 #include "TRelTransferencia.h"
 
@@ -39,6 +40,35 @@ std::unique_ptr<report::Report> valuationFromParams(report::ReportEnv& env)
     return listing;
 }
 
+// DE and ATE as dd/mm/yyyy (or yyyy-mm-dd), this month up to today by default; TIPO
+// "TODOS", "BAIXADOS" or "PENDENTES".
+std::unique_ptr<report::Report> maintenanceFromParams(report::ReportEnv& env)
+{
+    const QVariantMap& p = env.params;
+    const QDate today = env.runAt.date().isValid() ? env.runAt.date() : QDate::currentDate();
+    auto date = [&p](const char* name, const QDate& fallback) {
+        const QString key = QString::fromLatin1(name);
+        if (!p.contains(key))
+            return fallback;
+        const QString text = p.value(key).toString().trimmed();
+        QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+        if (!d.isValid())
+            d = QDate::fromString(text, Qt::ISODate);
+        if (!d.isValid())
+            throw db::UsageError(QStringLiteral("'%1' não é uma data válida").arg(text));
+        return d;
+    };
+    const QString tipo = p.value(QStringLiteral("TIPO")).toString().trimmed().toUpper();
+    if (!tipo.isEmpty() && tipo != u"TODOS" && tipo != u"BAIXADOS" && tipo != u"PENDENTES")
+        throw db::UsageError(QStringLiteral("Tipo deve ser Todos, Baixados ou Pendentes"));
+    auto listing = std::make_unique<TListaManutencao>(env);
+    DateRangeFilter::apply(*listing, date("DE", QDate(today.year(), today.month(), 1)), date("ATE", today),
+                           tipo == u"BAIXADOS"    ? DateRangeFilter::Tipo::Baixados
+                           : tipo == u"PENDENTES" ? DateRangeFilter::Tipo::Pendentes
+                                                  : DateRangeFilter::Tipo::Todos);
+    return listing;
+}
+
 } // namespace
 
 const report::Registry& catalogue()
@@ -56,6 +86,9 @@ const report::Registry& catalogue()
                {QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("AGRUPAR"), QStringLiteral("SINTETICO"), QStringLiteral("DATATOMBO"),
                 QStringLiteral("NUMERO")},
                [](report::ReportEnv& env) -> std::unique_ptr<report::Report> { return valuationFromParams(env); }});
+        r.add({QStringLiteral("TListaManutencao"), QStringLiteral("Listagem de Manutenções"),
+               {QStringLiteral("DE"), QStringLiteral("ATE"), QStringLiteral("TIPO")},
+               [](report::ReportEnv& env) -> std::unique_ptr<report::Report> { return maintenanceFromParams(env); }});
         r.add({QStringLiteral("TRelTermo"), QStringLiteral("Termo de Transferência"), {QStringLiteral("TRANSFERENCIA")},
                [](report::ReportEnv& env) -> std::unique_ptr<report::Report> {
                    auto term = std::make_unique<TRelTermo>(env);
