@@ -1,5 +1,6 @@
 #include "ModuleCommands.h"
-#include "EnvDialogLauncher.h"
+#include "MaintenanceListingCommand.h"
+#include "ReportDialogLauncher.h"
 
 #include <access/TPrincipal.h>
 #include <assets/IndexDescriptionForm.h>
@@ -48,6 +49,7 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
         [](const auto& c) { return assets::TCad_Impressor::create(c).release(); });
     addDialogCommand<reports::TFiltroBensatonio>(principal, QStringLiteral("Avaliação Bensatonial"), {1, 5, -1}, context, dados);
     addDialogCommand<reports::TFiltroSaidas>(principal, QStringLiteral("Baixa de Bens"), {1, 7, -1}, context, dados);
+    addMaintenanceListingCommand(principal, context, dados);
 }
 
 } // namespace app

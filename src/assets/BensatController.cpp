@@ -78,6 +78,61 @@ std::unique_ptr<db::Dataset> makeTransferDataset(data::TSGBD& sgbd)
     return ds;
 }
 
+// A detail list read again after every post and delete (the commit is the dataset's own),
+// back on the same row by the key the server gave it. Queued: the grid that posted is still
+// in the middle of its own event.
+void reopenAfterChange(db::Dataset& ds)
+{
+    ds.setCommitAfterChange(true);
+    auto reopen = [](db::Dataset& d) {
+        QMetaObject::invokeMethod(
+            &d, [&d] { if (d.state() == db::DatasetState::Browse) d.reopen(); }, Qt::QueuedConnection);
+    };
+    ds.hooks().afterPost = reopen;
+    ds.hooks().afterDelete = reopen;
+}
+
+// The occurrences of one asset by date. The list reads no blob, and a change writes only
+// the columns the grid edits: the agenda edits the same rows (solution, links).
+std::unique_ptr<db::Dataset> makeOccurrenceDataset(data::TSGBD& sgbd)
+{
+    auto ds = std::make_unique<db::Dataset>(sgbd.transaction(data::Db::Bensat));
+    ds->setObjectName(QStringLiteral("Manutencao"));
+    ds->setSelectSql(QStringLiteral("SELECT NUMERO, BENSATONIO, DATA, HORA, DESCRICAO, VALOR, SAIDA, RETORNO, DATAFIM, HORAFIM\n"
+                                    "FROM MANUTENCAO\nWHERE BENSATONIO = :PRODUTO\nORDER BY DATA, NUMERO\nASC"));
+    const QStringList columns =
+        QStringLiteral("NUMERO BENSATONIO DATA HORA DESCRICAO VALOR SAIDA RETORNO DATAFIM HORAFIM").split(u' ');
+    ds->setTableStatements(QStringLiteral("MANUTENCAO"), {QStringLiteral("NUMERO")}, columns, columns, true, {QStringLiteral("BENSATONIO")});
+    ds->setRequired(QStringLiteral("DATA"), QStringLiteral("Data"));
+    ds->setRequired(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Procedimento Realizado"));
+    // A time is kept on its event's day (as the agenda writes it): the start on the date, the
+    // end on the closing date, or on the date while there is none.
+    ds->hooks().beforePost = [](db::Dataset& d) {
+        auto onDay = [&d](const QString& time, const QString& day) {
+            db::Field f = d.field(time);
+            const QDate date = d.field(day).value().toDateTime().date();
+            if (!f.isNull() && date.isValid() && f.asDateTime().date() != date)
+                f.setValue(QDateTime(date, f.asDateTime().time()));
+        };
+        onDay(QStringLiteral("HORA"), QStringLiteral("DATA"));
+        onDay(QStringLiteral("HORAFIM"), d.field(QStringLiteral("DATAFIM")).isNull() ? QStringLiteral("DATA") : QStringLiteral("DATAFIM"));
+    };
+    reopenAfterChange(*ds);
+    return ds;
+}
+
+std::unique_ptr<db::Dataset> makeTaskDataset(data::TSGBD& sgbd)
+{
+    auto ds = std::make_unique<db::Dataset>(sgbd.transaction(data::Db::Bensat));
+    ds->setObjectName(QStringLiteral("Tarefas"));
+    ds->setSelectSql(QStringLiteral("select * from bensattarefa\nwhere produto = :produto\norder by INDICE"));
+    const QStringList columns = QStringLiteral("INDICE TIPO FREQUENCIA OBSERVACAO PRODUTO").split(u' ');
+    ds->setTableStatements(QStringLiteral("BENSATTAREFA"), {QStringLiteral("INDICE")}, columns, columns, true, {QStringLiteral("PRODUTO")});
+    ds->setRequired(QStringLiteral("TIPO"), QStringLiteral("Tipo"));
+    reopenAfterChange(*ds);
+    return ds;
+}
+
 QString codeText(const QVariant& v)
 {
     return QString::number(v.toLongLong());
@@ -147,6 +202,25 @@ BensatController::BensatController(std::unique_ptr<db::Dataset> asset, data::TSG
             &d, [&d] { if (d.state() == db::DatasetState::Browse) d.reopen(); }, Qt::QueuedConnection);
     };
     connect(this, &BensatController::assetChanged, this, &BensatController::followTransfers);
+
+    m_manutencao = makeOccurrenceDataset(sgbd);
+    m_tarefas = makeTaskDataset(sgbd);
+    // Set before the record counts as changed: a new row nothing was typed into stays untouched.
+    m_manutencao->hooks().onNewRecord = [this](db::Dataset& d) { d.field(QStringLiteral("BENSATONIO")).setValue(currentCode()); };
+    m_tarefas->hooks().onNewRecord = [this](db::Dataset& d) { d.field(kProduto).setValue(currentCode()); };
+    for (db::Dataset* detail : {m_manutencao.get(), m_tarefas.get()}) {
+        // The last guard: whatever grid or command started it, no row goes to an asset
+        // that is not stored.
+        auto previous = detail->hooks().beforePost;
+        detail->hooks().beforePost = [this, previous](db::Dataset& d) {
+            if (!detailsWritable())
+                throw db::UsageError(QStringLiteral("Grave o bem antes de lançar manutenções"));
+            if (previous)
+                previous(d);
+        };
+    }
+    connect(this, &BensatController::assetChanged, this, &BensatController::followDetails);
+    connect(m_manutencao.get(), &db::Dataset::stateChanged, this, [this] { evaluate(); });
     connect(m_transfere.get(), &db::Dataset::stateChanged, this, [this] { evaluate(); });
 
     connect(m_asset.get(), &db::Dataset::resetDone, this, [this] {
@@ -163,6 +237,10 @@ BensatController::BensatController(std::unique_ptr<db::Dataset> asset, data::TSG
             followAsset(); // a cancelled change shows the stored supplier again
         else if (s == db::DatasetState::Insert)
             readSupplierName(); // a new asset has none (a copy neither)
+        // A new asset has no maintenance yet; once stored or given up, an asset its own.
+        if (s == db::DatasetState::Insert || (s == db::DatasetState::Browse && m_assetState == db::DatasetState::Insert))
+            followDetails();
+        m_assetState = s;
     });
     setRightsProvider(std::move(rights));
 }
@@ -357,6 +435,64 @@ void BensatController::followTransfers()
     m_transfere->open();
 }
 
+void BensatController::showTasks()
+{
+    if (m_tasksShown)
+        return;
+    m_tasksShown = true;
+    followDetails();
+}
+
+bool BensatController::detailsWritable() const
+{
+    const db::Dataset& ds = *m_asset;
+    return ds.isActive() && !ds.isEmpty() && ds.state() != db::DatasetState::Insert;
+}
+
+void BensatController::followDetails()
+{
+    const QVariant code = dataset().isActive() && !dataset().isEmpty() && dataset().state() != db::DatasetState::Insert
+                              ? dataset().field(kProduto).value()
+                              : QVariant();
+    for (db::Dataset* detail : {m_manutencao.get(), m_tarefas.get()}) {
+        if (detail == m_tarefas.get() && !m_tasksShown)
+            continue;
+        if (detail->isActive() && detail->param(kProduto) == code && !code.isNull())
+            continue; // the same asset read again: the list stays where it is
+        if (detail->isEditing())
+            detail->cancel(); // kept or refused before the move (postDetails)
+        detail->close();
+        detail->setParam(kProduto, code.isNull() ? QVariant(-1) : code);
+        detail->open();
+    }
+}
+
+void BensatController::postDetails()
+{
+    m_manutencao->checkBrowseMode();
+    m_tarefas->checkBrowseMode();
+}
+
+void BensatController::navigate(int tag)
+{
+    postDetails();
+    RecordFormController::navigate(tag);
+}
+
+QVariant BensatController::frequencia(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return {};
+    // A pick is its leading number of days; a number typed alone is days too.
+    static const QRegularExpression days(QStringLiteral("^(\\d{1,3})(\\s*-.*)?$"));
+    const QRegularExpressionMatch m = days.match(text);
+    const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
+    if (n < 1 || n > 365)
+        throw db::UsageError(QStringLiteral("Frequência deve ser um número de dias de 001 a 365"));
+    return QStringLiteral("%1").arg(n, 3, 10, QChar(u'0'));
+}
+
 void BensatController::checkDestination(const QVariant& value)
 {
     if (value.isNull())
@@ -415,8 +551,10 @@ void BensatController::stampAndDelete(db::Dataset& ds, const QString& stampSql, 
 
 void BensatController::incluir()
 {
-    if (m_page == BensatPage::Dados)
-        RecordFormController::incluir();
+    if (m_page != BensatPage::Dados)
+        return;
+    postDetails();
+    RecordFormController::incluir();
 }
 
 void BensatController::alterar()
@@ -468,6 +606,7 @@ void BensatController::copiar()
         return;
     if (!prompter().confirm(QStringLiteral("Deseja inserir um novo bem com os dados do atual?"), QStringLiteral("Confirmação de Inclusão")))
         return;
+    postDetails();
     db::Dataset& ds = dataset();
     static const QStringList copied = {QStringLiteral("NOME"),   QStringLiteral("MODELO"),        QStringLiteral("MARCA"),
                                        QStringLiteral("ESTADO"), QStringLiteral("UNIDADE"),       QStringLiteral("SETOR"),
@@ -496,6 +635,7 @@ bool BensatController::showWhere(const QString& condition, const QVariant& value
 void BensatController::showAsset(qint64 code)
 {
     db::Dataset& ds = dataset();
+    postDetails();
     ds.checkBrowseMode();
     const QVariant before = currentCode();
     if (!showWhere(QStringLiteral("WHERE PRODUTO = :BUSCA"), code)) {
@@ -512,6 +652,7 @@ void BensatController::search(BensatSearch what)
     static const QString conditions[] = {QStringLiteral("WHERE placa = :BUSCA"), QStringLiteral("WHERE placa2 = :BUSCA"),
                                          QStringLiteral("WHERE placa3 = :BUSCA"), QStringLiteral("WHERE Serial = :BUSCA")};
     db::Dataset& ds = dataset();
+    postDetails();
     ds.checkBrowseMode();
     const QVariant before = currentCode();
     bool found = false;

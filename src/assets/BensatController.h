@@ -54,6 +54,20 @@ public:
     // The transfers of the asset shown, read while their tab is shown (closed otherwise).
     db::Dataset& transferencias() { return *m_transfere; }
     void setPage(BensatPage page);
+
+    // The maintenance occurrences and tasks of the asset shown, on "Dados Gerais". The
+    // occurrences are read from the start, the tasks once their tab was first shown; both
+    // follow every asset shown from then on.
+    db::Dataset& manutencao() { return *m_manutencao; }
+    db::Dataset& tarefas() { return *m_tarefas; }
+    void showTasks();
+    // Occurrences and tasks are written only for an asset that is stored: a new asset's
+    // code is only a forecast the server may give to another.
+    bool detailsWritable() const;
+    // A typed frequency: the leading number of days of a pick ("030 - Mensalmente"), or
+    // a number of days from 1 to 365, as three digits.
+    static QVariant frequencia(const QString& typed);
+    void navigate(int tag) override;
     BensatPage page() const { return m_page; }
 
     void incluir() override;
@@ -105,6 +119,10 @@ private:
     void setDate(const QString& field, const QVariant& value);
     void checkDestination(const QVariant& value);
     void followTransfers();
+    void followDetails();
+    // Keeps a row typed in the maintenance grids before another asset is shown; a refused
+    // one stops the move.
+    void postDetails();
     void excluirTransferencia();
     // Stamps who deletes the current row (the statement's :USUARIO, :DATA and :CHAVE) and
     // deletes it, both or neither, then commits retaining.
@@ -112,7 +130,9 @@ private:
 
     std::unique_ptr<db::Dataset> m_asset;
     data::TDados& m_dados;
-    std::unique_ptr<db::Dataset> m_subGrupos, m_setores, m_transfere;
+    std::unique_ptr<db::Dataset> m_subGrupos, m_setores, m_transfere, m_manutencao, m_tarefas;
+    bool m_tasksShown = false;
+    db::DatasetState m_assetState = db::DatasetState::Inactive;
     QVariant m_subGruposGroup, m_setoresUnit, m_supplierCode;
     QString m_supplierName;
     QHash<qint64, QString> m_supplierNames;

@@ -12,8 +12,11 @@
 #include <QPushButton>
 #include <ui/DbControls.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,6 +44,9 @@ TCad_Bensat::~TCad_Bensat()
     if (m_pages)
         QObject::disconnect(m_pages, nullptr, this, nullptr);
     delete m_transferGrid;
+    delete m_occurrenceGrid;
+    delete m_taskGrid;
+    delete m_taskMemo;
 }
 
 TCad_Bensat::TCad_Bensat(std::unique_ptr<BensatController> controller, const Context& context, QWidget* parent)
@@ -109,7 +115,7 @@ TCad_Bensat::TCad_Bensat(std::unique_ptr<BensatController> controller, const Con
     m_dadosTabs = new QTabWidget(telaDados);
     m_dadosTabs->setObjectName(QStringLiteral("PageDados"));
     m_dadosTabs->setTabPosition(QTabWidget::West);
-    m_dadosTabs->addTab(buildFields(), QStringLiteral("Dados Gerais"));
+    m_dadosTabs->addTab(buildGeneral(), QStringLiteral("Dados Gerais"));
     auto* observacao = new ui::DbMemo(ds, QStringLiteral("OBSERVACAO"), editGate(), this);
     observacao->setObjectName(QStringLiteral("w_Observacao"));
     m_dadosTabs->addTab(observacao, QStringLiteral("Observações"));
@@ -374,27 +380,115 @@ QWidget* TCad_Bensat::buildTransfers()
     ui::applyGridLook(grid);
     grid->setColumnHidden(0, true);
     records::followCurrentRow(grid, model, tr);
-    BensatController& ctl = *m_bensat;
-    records::GridActions actions;
-    actions.beginEdit = [&ctl, &tr] {
-        if (tr.isEditing())
-            return true;
-        if (tr.state() != db::DatasetState::Browse || !ctl.rights().mayChange())
-            return false;
-        tr.edit();
-        return true;
-    };
-    actions.insert = [&ctl, &tr] {
-        if (tr.isActive() && ctl.rights().mayInsert() && ctl.dataset().isActive() && !ctl.dataset().isEmpty()) {
-            tr.checkBrowseMode();
-            tr.append();
-        }
-    };
-    actions.mayDelete = [&ctl] { return ctl.rights().mayDelete(); };
+    records::GridActions actions = detailActions(tr);
     actions.maxLength = {{QStringLiteral("RESPONSAVEL"), 50}, {QStringLiteral("UNIDADE"), 30}};
-    new records::GridEditing(grid, tr, ctl.prompter(), actions);
+    new records::GridEditing(grid, tr, m_bensat->prompter(), actions);
     m_transferGrid = grid;
     return grid;
+}
+
+records::GridActions TCad_Bensat::detailActions(db::Dataset& detail)
+{
+    BensatController& ctl = *m_bensat;
+    records::GridActions actions;
+    actions.beginEdit = [&ctl, &detail] {
+        if (detail.isEditing())
+            return true;
+        if (detail.state() != db::DatasetState::Browse || detail.isEmpty() || !ctl.detailsWritable() || !ctl.rights().mayChange())
+            return false;
+        detail.edit();
+        return true;
+    };
+    actions.insert = [&ctl, &detail] {
+        if (detail.isActive() && ctl.rights().mayInsert() && ctl.detailsWritable()) {
+            detail.checkBrowseMode();
+            detail.append();
+        }
+    };
+    actions.mayDelete = [&ctl] { return ctl.detailsWritable() && ctl.rights().mayDelete(); };
+    return actions;
+}
+
+QWidget* TCad_Bensat::buildGeneral()
+{
+    auto* general = new QWidget(this);
+    auto* layout = new QVBoxLayout(general);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buildFields());
+    layout->addWidget(buildMaintenance(), 1);
+    return general;
+}
+
+QWidget* TCad_Bensat::buildMaintenance()
+{
+    BensatController& ctl = *m_bensat;
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("PageManutencao"));
+    using Spec = records::GridModel::ColumnSpec;
+    auto makeGrid = [this](db::Dataset& ds, const char* name, const QList<Spec>& columns) {
+        auto* grid = new QTableView(this);
+        grid->setObjectName(QString::fromLatin1(name));
+        auto* model = new records::GridModel(&ds, grid);
+        model->setColumns(columns);
+        grid->setModel(model);
+        ui::applyGridLook(grid);
+        records::followCurrentRow(grid, model, ds);
+        return grid;
+    };
+
+    db::Dataset& mn = ctl.manutencao();
+    const QString shortDate = QStringLiteral("dd/MM/yy"), time = QStringLiteral("hh:mm");
+    m_occurrenceGrid = makeGrid(mn, "GradeManutencao",
+                                {{.field = QStringLiteral("DATA"), .title = QStringLiteral("Data"), .format = shortDate},
+                                 {.field = QStringLiteral("HORA"), .title = QStringLiteral("Hora"), .format = time},
+                                 {.field = QStringLiteral("DESCRICAO"), .title = QStringLiteral("Descrição do Procedimento Realizado"), .width = 60},
+                                 {.field = QStringLiteral("VALOR"), .title = QStringLiteral("Valor"), .currency = true, .titleAlignment = Qt::AlignRight},
+                                 {.field = QStringLiteral("SAIDA"), .title = QStringLiteral("Saída"), .format = shortDate},
+                                 {.field = QStringLiteral("RETORNO"), .title = QStringLiteral("Retorno"), .format = shortDate},
+                                 {.field = QStringLiteral("DATAFIM"), .title = QStringLiteral("Data Fim"), .format = shortDate},
+                                 {.field = QStringLiteral("HORAFIM"), .title = QStringLiteral("Hora Fim"), .format = time}});
+    records::GridActions occurrences = detailActions(mn);
+    occurrences.postOnLeave = true;
+    occurrences.maxLength = {{QStringLiteral("DESCRICAO"), 60}};
+    const QString fourDigits = QStringLiteral("!99/99/0000;1;_");
+    occurrences.masks = {{QStringLiteral("DATA"), QStringLiteral("!99/99/99;1;_")}, {QStringLiteral("HORA"), QStringLiteral("!99:99;1;_")},
+                         {QStringLiteral("SAIDA"), fourDigits},  {QStringLiteral("RETORNO"), fourDigits},
+                         {QStringLiteral("DATAFIM"), fourDigits}, {QStringLiteral("HORAFIM"), QStringLiteral("!90:00;1;_")}};
+    new records::GridEditing(m_occurrenceGrid, mn, ctl.prompter(), occurrences);
+    tabs->addTab(m_occurrenceGrid, QStringLiteral("Ocorrência"));
+
+    db::Dataset& tf = ctl.tarefas();
+    m_taskGrid = makeGrid(tf, "GradeTarefas",
+                          {{.field = QStringLiteral("FREQUENCIA"),
+                            .title = QStringLiteral("Frequência"),
+                            .pickList = {QStringLiteral("001 - Diariamente"), QStringLiteral("007 - Semanalmente"), QStringLiteral("015 - Quinzenalmente"),
+                                         QStringLiteral("030 - Mensalmente"), QStringLiteral("060 - BiMestral"), QStringLiteral("090 - TriMestral"),
+                                         QStringLiteral("180 - Semestral"), QStringLiteral("365 - Anual")}},
+                           {.field = QStringLiteral("TIPO"),
+                            .title = QStringLiteral("Tipo"),
+                            .width = 50,
+                            .pickList = {QStringLiteral("Manutenção Preventiva"), QStringLiteral("Manutenção Corretiva")}}});
+    records::GridActions tasks = detailActions(tf);
+    auto* memo = new ui::DbRichMemo(tf, QStringLiteral("OBSERVACAO"), tasks.beginEdit, this);
+    tasks.maxLength = {{QStringLiteral("FREQUENCIA"), 20}, {QStringLiteral("TIPO"), 50}};
+    tasks.readers = {{QStringLiteral("FREQUENCIA"), &BensatController::frequencia}};
+    tasks.postOnLeave = true;
+    tasks.companions = {memo}; // the observation belongs to the task being typed
+    new records::GridEditing(m_taskGrid, tf, ctl.prompter(), tasks);
+    memo->setObjectName(QStringLiteral("w_ObsTarefa"));
+    m_taskMemo = memo;
+    auto* taskPage = new QWidget(this);
+    taskPage->setObjectName(QStringLiteral("TelaTarefas"));
+    auto* taskLayout = new QHBoxLayout(taskPage);
+    taskLayout->addWidget(m_taskGrid, 1);
+    taskLayout->addWidget(memo, 1);
+    tabs->addTab(taskPage, QStringLiteral("Tarefas"));
+    tabs->addTab(new QWidget(this), QStringLiteral("Rel. Inspeção"));
+    connect(tabs, &QTabWidget::currentChanged, this, [this, tabs, taskPage] {
+        if (tabs->currentWidget() == taskPage)
+            m_bensat->showTasks();
+    });
+    return tabs;
 }
 
 void TCad_Bensat::termoTransferencia()
@@ -473,6 +567,22 @@ void TCad_Bensat::onActivated()
 
 bool TCad_Bensat::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_taskMemo) {
+        // Enter breaks lines in the task's observation, the one box of the window where it does.
+        if (event->type() == QEvent::KeyPress
+            && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter))
+            return false;
+        // What was typed there is kept once the box is left, as a row left in the grid is.
+        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason
+            && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            QTimer::singleShot(0, this, [this] {
+                db::Dataset& tf = m_bensat->tarefas();
+                QWidget* now = QApplication::focusWidget();
+                const bool stillOnTask = now && (now == m_taskMemo || now == m_taskGrid || m_taskGrid->isAncestorOf(now));
+                if (tf.isEditing() && tf.isModified() && !stillOnTask && !qobject_cast<QAbstractButton*>(now))
+                    tf.post();
+            });
+    }
     // Leaving the description while editing goes on to the model (not when the user clicked
     // somewhere else on purpose).
     if (watched == m_nome && event->type() == QEvent::FocusOut && m_bensat->dataset().isEditing()

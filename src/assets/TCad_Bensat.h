@@ -3,6 +3,8 @@
 #include "BensatController.h"
 #include "TCad_Setores.h"
 
+#include <records/GridEditing.h>
+
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -62,11 +64,20 @@ private:
     TCad_Bensat(std::unique_ptr<BensatController> controller, const Context& context, QWidget* parent);
     QWidget* buildFields();
     QWidget* buildTransfers();
+    // "Dados Gerais": the fields over the maintenance tabs.
+    QWidget* buildGeneral();
+    QWidget* buildMaintenance();
+    // What a grid of the asset's details may do: write only for a stored asset, as the
+    // asset's rights allow.
+    records::GridActions detailActions(db::Dataset& detail);
     QToolButton* searchButton(const QString& name, const QString& hint);
 
     std::unique_ptr<BensatController> m_bensat;
     QTabWidget* m_pages = nullptr;
     class QTableView* m_transferGrid = nullptr;
+    class QTableView* m_occurrenceGrid = nullptr;
+    class QTableView* m_taskGrid = nullptr;
+    QWidget* m_taskMemo = nullptr;
     QList<QWidget*> m_printControls;
     std::unique_ptr<reports::ScreenAndPrinter> m_screen;
     reports::ReportOutput* m_output = nullptr;

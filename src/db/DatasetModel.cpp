@@ -102,6 +102,19 @@ QString DatasetModel::display(const Column& c, const QVariant& v, int decimals, 
     }
 }
 
+QString DatasetModel::display(const Column& c, const QVariant& v, const ColumnSpec& s) const
+{
+    if (v.isNull())
+        return {};
+    if (!s.format.isEmpty() && (c.type == FieldType::Timestamp || c.type == FieldType::Date || c.type == FieldType::Time))
+        return c.type == FieldType::Date ? v.toDate().toString(s.format)
+             : c.type == FieldType::Time ? v.toTime().toString(s.format)
+                                         : v.toDateTime().toString(s.format);
+    if (s.currency && (c.type == FieldType::Float || c.type == FieldType::Double || c.type == FieldType::Numeric))
+        return formatCurrency(v.toDouble());
+    return display(c, v, s.decimals, s.thousands);
+}
+
 int DatasetModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rows;
@@ -128,6 +141,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         const ColumnSpec& s = shownAs;
+        if (!s.format.isEmpty() || s.currency)
+            return display(c, m_ds->rowValue(index.row(), f), s);
         if (m_ds->state() == DatasetState::Edit && index.row() == m_ds->recNo())
             return display(c, m_ds->rowValue(index.row(), f), s.decimals, s.thousands);
         return m_ds->rowText(index.row(), f, s.decimals, s.thousands);
@@ -157,6 +172,8 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
         return m_effective.at(section).title;
+    if (role == Qt::TextAlignmentRole && m_effective.at(section).titleAlignment)
+        return QVariant(m_effective.at(section).titleAlignment | Qt::AlignVCenter);
     return {};
 }
 

@@ -21,6 +21,9 @@ public:
         bool readOnly = false;
         bool checkBox = false;  // "S"/"N" shown as a check box
         QStringList pickList;   // the values the cell may take, chosen from a list
+        QString format;         // dates and times: the Qt format shown ("dd/MM/yy", "hh:mm")
+        bool currency = false;  // numbers: shown in the workstation's currency format
+        Qt::Alignment titleAlignment = {};
     };
 
     explicit DatasetModel(Dataset* dataset, QObject* parent = nullptr);
@@ -33,6 +36,8 @@ public:
 
     // Formats a value as the grid shows it.
     QString display(const Column& column, const QVariant& value, int decimals = -1, bool thousands = true) const;
+    // A value as a column shows it (its format or currency first).
+    QString display(const Column& column, const QVariant& value, const ColumnSpec& shownAs) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -57,6 +57,12 @@ QString formatFloat(double value, int scale, int decimals, bool thousands)
     return formatNumber(value, decimals, thousands);
 }
 
+QString formatCurrency(double value)
+{
+    const QString amount = formatNumber(std::fabs(value), 2, true);
+    return (value < 0 && amount != u"0,00" ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + amount;
+}
+
 QString formatDate(const QDate& d)
 {
     if (!d.isValid())

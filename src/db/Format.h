@@ -22,5 +22,7 @@ QString formatFloat(double value, int scale, int decimals, bool thousands = true
 QString formatDate(const QDate& d);          // dd/mm/yyyy
 QString formatTime(const QTime& t);          // hh:mm:ss
 QString formatDateTime(const QDateTime& dt); // dd/mm/yyyy, with " hh:mm:ss" unless midnight
+// The workstation's currency: "R$ 1.234,56", "-R$ 1,50".
+QString formatCurrency(double value);
 
 } // namespace db

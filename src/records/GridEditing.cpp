@@ -7,7 +7,11 @@
 #include <ui/DbControls.h>
 #include <ui/EditMask.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QTimer>
+#include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -30,14 +34,31 @@ bool isNumber(db::FieldType t)
     return t == db::FieldType::Numeric || t == db::FieldType::Float || t == db::FieldType::Double;
 }
 
+bool isTimeMask(const QString& mask)
+{
+    const QString pattern = mask.section(u';', 0, 0);
+    return pattern.contains(u':') && !pattern.contains(u'/');
+}
+
+// Digits of the year a date mask takes ("!99/99/99" two, "!99/99/0000" four).
+int yearDigits(const QString& mask)
+{
+    const QString pattern = mask.section(u';', 0, 0);
+    return static_cast<int>(pattern.size() - pattern.lastIndexOf(u'/') - 1);
+}
+
 // The text a cell editor starts with: what the grid shows, without thousands separators
 // and with every decimal the value has.
-QString editText(const db::Column& c, const QVariant& v)
+QString editText(const db::Column& c, const QVariant& v, const QString& mask)
 {
     if (v.isNull())
         return {};
-    if (isDate(c.type))
-        return db::formatDate(c.type == db::FieldType::Date ? v.toDate() : v.toDateTime().date());
+    if (isDate(c.type) && isTimeMask(mask))
+        return v.toDateTime().time().toString(QStringLiteral("hh:mm"));
+    if (isDate(c.type)) {
+        const QDate d = c.type == db::FieldType::Date ? v.toDate() : v.toDateTime().date();
+        return yearDigits(mask) == 2 ? d.toString(QStringLiteral("dd/MM/yy")) : db::formatDate(d);
+    }
     if (c.type == db::FieldType::Numeric)
         return db::formatNumber(v.toDouble(), c.scale, false);
     if (isNumber(c.type))
@@ -50,10 +71,19 @@ QString editText(const db::Column& c, const QVariant& v)
 }
 
 // The value a cell's text stores; an empty cell clears a field that is not text.
-QVariant cellValue(const db::Column& c, const QString& text)
+QVariant cellValue(const db::Column& c, const QString& text, const QString& mask, const QVariant& before)
 {
     if (text.trimmed().isEmpty() && c.type != db::FieldType::Char && c.type != db::FieldType::VarChar)
         return {};
+    if (isDate(c.type) && isTimeMask(mask)) {
+        const QStringList parts = text.split(u':');
+        bool hoursOk = false, minutesOk = false;
+        const QTime t = parts.size() == 2 ? QTime(parts[0].trimmed().toInt(&hoursOk), parts[1].trimmed().toInt(&minutesOk)) : QTime();
+        if (!hoursOk || !minutesOk || !t.isValid())
+            throw db::UsageError(QStringLiteral("'%1' não é uma hora válida").arg(text.trimmed()));
+        const QDate day = before.toDateTime().date().isValid() ? before.toDateTime().date() : data::Clock::current().today();
+        return QDateTime(day, t);
+    }
     if (isDate(c.type)) {
         const QDate d = ui::DbDateEdit::parse(text, data::Clock::current().today().year());
         if (!d.isValid())
@@ -62,6 +92,10 @@ QVariant cellValue(const db::Column& c, const QString& text)
     }
     if (isNumber(c.type)) {
         QString t = text.trimmed();
+        if (t.startsWith(QStringLiteral("R$")))
+            t = t.mid(2).trimmed();
+        else if (t.startsWith(QStringLiteral("-R$")))
+            t = u'-' + t.mid(3).trimmed();
         t.remove(u'.'); // thousands separators; the comma is the decimal one
         return t;
     }
@@ -70,8 +104,8 @@ QVariant cellValue(const db::Column& c, const QString& text)
 
 class GridDelegate : public ui::GridRowDelegate {
 public:
-    GridDelegate(db::Dataset& ds, std::function<bool()> beginEdit, QHash<QString, int> maxLength, QObject* parent)
-        : GridRowDelegate(data::CompanyColours(), parent), m_ds(ds), m_beginEdit(std::move(beginEdit)), m_maxLength(std::move(maxLength))
+    GridDelegate(db::Dataset& ds, data::Prompter& prompter, const GridActions& actions, QObject* parent)
+        : GridRowDelegate(data::CompanyColours(), parent), m_ds(ds), m_prompter(prompter), m_actions(actions)
     {
     }
 
@@ -82,50 +116,73 @@ public:
             return nullptr;
         if (index.row() != model->insertRow() && index.row() != m_ds.recNo())
             m_ds.setRecNo(index.row());
-        if (!m_beginEdit || !m_beginEdit())
+        if (!m_actions.beginEdit || !m_actions.beginEdit())
             return nullptr;
-        auto* editor = new QLineEdit(parent);
         const db::Column& c = m_ds.column(model->fieldOfColumn(index.column()));
+        const int max = m_actions.maxLength.value(c.name.toUpper());
+        if (const QStringList& picks = model->columnSpec(index.column()).pickList; !picks.isEmpty()) {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->addItems(picks);
+            if (max > 0)
+                combo->lineEdit()->setMaxLength(max);
+            return combo;
+        }
+        auto* editor = new QLineEdit(parent);
         if (isDate(c.type))
-            editor->setInputMask(ui::EditMask::parse(kDateMask).qtInputMask());
-        else if (const int max = m_maxLength.value(c.name.toUpper()); max > 0)
+            editor->setInputMask(ui::EditMask::parse(maskOf(c)).qtInputMask());
+        else if (max > 0)
             editor->setMaxLength(max);
         return editor;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
-        auto* line = static_cast<QLineEdit*>(editor);
+        QLineEdit* line = lineOf(editor);
         const auto* model = dynamic_cast<const GridModel*>(index.model());
         const int f = model->fieldOfColumn(index.column());
-        const QString text = editText(m_ds.column(f), m_ds.isEditing() ? m_ds.field(f).value() : QVariant());
+        const db::Column& c = m_ds.column(f);
+        const QString text = editText(c, m_ds.isEditing() ? m_ds.field(f).value() : QVariant(), maskOf(c));
         line->setText(text);
         line->setProperty("initialText", line->displayText());
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
-        auto* line = static_cast<QLineEdit*>(editor);
+        QLineEdit* line = lineOf(editor);
         const auto* model = dynamic_cast<const GridModel*>(index.model());
         // Opening and leaving a cell changes nothing.
         if (!m_ds.isEditing() || line->displayText() == line->property("initialText").toString())
             return;
         const int f = model->fieldOfColumn(index.column());
         const db::Column& c = m_ds.column(f);
-        const QString text = isDate(c.type) ? ui::EditMask::parse(kDateMask).store(line->displayText()) : line->text();
+        const QString mask = maskOf(c);
+        const QString text = isDate(c.type) ? ui::EditMask::parse(mask).store(line->displayText()) : line->text();
         try {
-            m_ds.field(f).setValue(cellValue(c, text));
+            const auto reader = m_actions.readers.constFind(c.name.toUpper());
+            m_ds.field(f).setValue(reader != m_actions.readers.cend() ? (*reader)(text) : cellValue(c, text, mask, m_ds.field(f).value()));
         } catch (const db::Abort&) {
             // A check refused the value and said so; the field keeps its value. Going on
             // lets the view close the editor: an exception through it would leave the view
             // taking no more cell values.
+        } catch (const db::UsageError& e) {
+            m_prompter.error(e.message());
         }
     }
 
 private:
+    QString maskOf(const db::Column& c) const { return m_actions.masks.value(c.name.toUpper(), kDateMask); }
+    static QLineEdit* lineOf(QWidget* editor)
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            return combo->lineEdit();
+        return static_cast<QLineEdit*>(editor);
+    }
+
     db::Dataset& m_ds;
-    std::function<bool()> m_beginEdit;
-    QHash<QString, int> m_maxLength;
+    data::Prompter& m_prompter;
+    GridActions m_actions;
 };
 
 } // namespace
@@ -181,7 +238,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     if (role == Qt::EditRole)
         return v;
     const ColumnSpec& shownAs = columnSpec(index.column());
-    return display(dataset()->column(f), v, shownAs.decimals, shownAs.thousands);
+    return display(dataset()->column(f), v, shownAs);
 }
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const
@@ -204,10 +261,40 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 GridEditing::GridEditing(QTableView* grid, db::Dataset& dataset, data::Prompter& prompter, GridActions actions)
     : QObject(grid), m_grid(grid), m_ds(dataset), m_prompter(prompter), m_actions(std::move(actions))
 {
-    grid->setItemDelegate(new GridDelegate(dataset, m_actions.beginEdit, m_actions.maxLength, grid));
+    grid->setItemDelegate(new GridDelegate(dataset, prompter, m_actions, grid));
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) { focusMoved(old, now); });
+}
+
+void GridEditing::focusMoved(QWidget* old, QWidget* now)
+{
+    // A message box taking the focus is no leaving; a new record nothing was typed into
+    // is dropped once the focus is elsewhere in the window.
+    auto inside = [this](QWidget* w) {
+        if (!w || w == m_grid || m_grid->isAncestorOf(w))
+            return true;
+        for (QWidget* c : m_actions.companions)
+            if (c && (c == w || c->isAncestorOf(w)))
+                return true;
+        return false;
+    };
+    // Only a move out of the grid counts: a window given back its focus leaves nothing.
+    if (!old || !inside(old) || inside(now) || now->window() != m_grid->window())
+        return;
+    if (m_ds.state() == db::DatasetState::Insert && !m_ds.isModified()) {
+        m_ds.cancel();
+        return;
+    }
+    if (!m_actions.postOnLeave || !m_ds.isEditing() || qobject_cast<QAbstractButton*>(now))
+        return;
+    // Once the focus change is over, so that a refusal reaches the application's handler
+    // as any other error of an event does.
+    QTimer::singleShot(0, this, [this, inside] {
+        if (m_ds.isEditing() && m_ds.isModified() && !inside(QApplication::focusWidget()))
+            m_ds.post();
+    });
 }
 
 bool GridEditing::eventFilter(QObject* watched, QEvent* event)

@@ -45,12 +45,27 @@ struct GridActions {
     std::function<void()> insert;    // Insert key
     std::function<bool()> mayDelete; // Ctrl+Delete, before the grid's own confirmation
     QHash<QString, int> maxLength;   // characters a text field's cell takes, by field name
+    // Edit masks by field name. Dates take "!99/99/0000;1;_" unless given one (a two-digit
+    // year goes through the sliding window); a mask with ':' and no '/' makes a date-time
+    // field's cell a time, stored on the day the field already has (today when empty).
+    QHash<QString, QString> masks;
+    // A field's own reading of the text typed or picked, in place of its type's; it may
+    // refuse the text with a UsageError.
+    QHash<QString, std::function<QVariant(const QString& text)>> readers;
+    // The focus going from the grid to another field of the window keeps a record typed
+    // there (a button's command decides for itself); these widgets edit the same record,
+    // so going there is no leaving.
+    bool postOnLeave = false;
+    QList<QWidget*> companions;
 };
 
 // Makes a grid over a GridModel an editor of its dataset: typing into a cell edits the
-// record (when beginEdit allows), dates are typed through "!99/99/0000", numbers in the
-// Brazilian way; Insert appends a record typed on the grid's last row, Ctrl+Delete deletes
-// the current one after "Excluir registro?", Esc cancels. Owned by the grid.
+// record (when beginEdit allows), dates and times through their masks, numbers in the
+// Brazilian way (a currency sign may be typed), columns with a pick list through a list
+// that also takes other text; a refused text is said and nothing is stored. Insert appends
+// a record typed on the grid's last row, Ctrl+Delete deletes the current one after
+// "Excluir registro?", Esc cancels, and the focus leaving the grid drops a new record
+// nothing was typed into (and, when asked, keeps a changed one). Owned by the grid.
 class GridEditing : public QObject {
 public:
     GridEditing(QTableView* grid, db::Dataset& dataset, data::Prompter& prompter, GridActions actions);
@@ -62,6 +77,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void focusMoved(QWidget* old, QWidget* now);
+
     QTableView* m_grid;
     db::Dataset& m_ds;
     data::Prompter& m_prompter;

@@ -1,5 +1,6 @@
 #include "Conventions.h"
 
+#include <data/Clock.h>
 #include <data/Maker.h>
 #include <data/TDados.h>
 #include <db/Values.h>
@@ -92,9 +93,14 @@ void addStandardFooter(Band& band, const FooterInfo& footer, double width)
     FontStyle normal;
     normal.pointSize = 7;
     band.addLine(QPointF(0, 1), QPointF(width, 1));
-    const QLocale& l = brazil();
-    band.addText(QRectF(0, 4, 120, 13), QStringLiteral("Horário: ") + l.toString(footer.at.time(), QStringLiteral("HH:mm:ss")), normal);
-    band.addText(QRectF(120, 4, 120, 13), QStringLiteral("Data: ") + l.toString(footer.at.date(), QStringLiteral("dd/MM/yyyy")), normal);
+    // A report kept for the session (a dialog's) has no fixed time: each page shows when it
+    // was laid out, so a second run never repeats the first run's time.
+    const QDateTime fixed = footer.at;
+    auto at = [fixed] { return fixed.isValid() ? fixed : data::Clock::current().now(); };
+    band.addField(QRectF(0, 4, 120, 13), [at](const PrintContext&) { return QStringLiteral("Horário: ") + brazil().toString(at().time(), QStringLiteral("HH:mm:ss")); },
+                  normal);
+    band.addField(QRectF(120, 4, 120, 13), [at](const PrintContext&) { return QStringLiteral("Data: ") + brazil().toString(at().date(), QStringLiteral("dd/MM/yyyy")); },
+                  normal);
     if (!footer.userName.isEmpty())
         band.addText(QRectF(240, 4, 220, 13), QStringLiteral("Usuário: ") + footer.userName, normal);
     if (!footer.code.isEmpty())

@@ -62,7 +62,7 @@ constexpr double kCompanyBlockHeight = 112;
 CompanyBlock addCompanyBlock(Band& band, const CompanyInfo& company, double width, const QString& title);
 
 struct FooterInfo {
-    QDateTime at;     // when the report was run (data::Clock)
+    QDateTime at;     // when the report was run; invalid: the clock's time as each page is laid out
     QString userName; // empty: not printed
     QString code;     // the report's footer code; empty: not printed
 };

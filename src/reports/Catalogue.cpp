@@ -3,6 +3,7 @@
 #include "BenchListing.h"
 #include "TListaBensatonio.h"
 #include "TListaEntradas.h"
+#include "TListaManutencao.h"
 #include "TListaSaidas.h"
 #include "TRelTermo.h"
 #include "TRelTransferencia.h"
@@ -16,6 +17,26 @@ namespace reports {
 
 namespace {
 
+// A date criterion: dd/mm/aaaa (or aaaa-mm-dd); the fallback when it is not given.
+QDate paramDate(const QVariantMap& p, const char* name, const QDate& fallback)
+{
+    const QString key = QString::fromLatin1(name);
+    if (!p.contains(key))
+        return fallback;
+    const QString text = p.value(key).toString().trimmed();
+    QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(text, Qt::ISODate);
+    if (!d.isValid())
+        throw db::UsageError(QStringLiteral("%1: '%2' não é uma data válida (dd/mm/aaaa)").arg(key, text));
+    return d;
+}
+
+QDate runDay(const report::ReportEnv& env)
+{
+    return env.runAt.date().isValid() ? env.runAt.date() : QDate::currentDate();
+}
+
 // ANO and MES (1 to 12, the current month by default); AGRUPAR "SETOR" or "FORNECEDOR";
 // SINTETICO, DATATOMBO and NUMERO any non-zero number to turn them on.
 std::unique_ptr<report::Report> valuationFromParams(report::ReportEnv& env)
@@ -26,7 +47,7 @@ std::unique_ptr<report::Report> valuationFromParams(report::ReportEnv& env)
         return p.contains(key) ? db::variantToInteger(p.value(key)) : fallback;
     };
     ValuationCriteria c;
-    const QDate today = env.runAt.date().isValid() ? env.runAt.date() : QDate::currentDate();
+    const QDate today = runDay(env);
     c.year = static_cast<int>(number("ANO", today.year()));
     c.month = static_cast<int>(number("MES", today.month()));
     if (c.year < 1 || c.year > 9999 || c.month < 1 || c.month > 12)
@@ -43,25 +64,32 @@ std::unique_ptr<report::Report> valuationFromParams(report::ReportEnv& env)
     return listing;
 }
 
-// DE and ATE as dd/mm/aaaa (this month up to the run's day by default); UNIDADE1 and
-// UNIDADE2 (the lowest and the highest unit by default).
+// DE and ATE, this month up to the run's day by default; TIPO "TODOS", "BAIXADOS" or
+// "PENDENTES".
+std::unique_ptr<report::Report> maintenanceFromParams(report::ReportEnv& env)
+{
+    const QVariantMap& p = env.params;
+    const QDate today = runDay(env);
+    const QString tipo = p.value(QStringLiteral("TIPO")).toString().trimmed().toUpper();
+    if (!tipo.isEmpty() && tipo != u"TODOS" && tipo != u"BAIXADOS" && tipo != u"PENDENTES")
+        throw db::UsageError(QStringLiteral("Tipo deve ser Todos, Baixados ou Pendentes"));
+    auto listing = std::make_unique<TListaManutencao>(env);
+    DateRangeFilter::apply(*listing, paramDate(p, "DE", QDate(today.year(), today.month(), 1)), paramDate(p, "ATE", today),
+                           tipo == u"BAIXADOS"    ? DateRangeFilter::Tipo::Baixados
+                           : tipo == u"PENDENTES" ? DateRangeFilter::Tipo::Pendentes
+                                                  : DateRangeFilter::Tipo::Todos);
+    return listing;
+}
+
+// DE and ATE, this month up to the run's day by default; UNIDADE1 and UNIDADE2, the
+// lowest and the highest unit by default.
 PeriodUnits periodFromParams(report::ReportEnv& env)
 {
     const QVariantMap& p = env.params;
-    const QDate today = env.runAt.date().isValid() ? env.runAt.date() : QDate::currentDate();
-    auto date = [&p](const char* name, const QDate& fallback) {
-        const QString key = QString::fromLatin1(name);
-        if (!p.contains(key))
-            return fallback;
-        const QString text = p.value(key).toString().trimmed();
-        const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
-        if (!d.isValid())
-            throw db::UsageError(QStringLiteral("%1 não é uma data válida (dd/mm/aaaa): '%2'").arg(key, text));
-        return d;
-    };
+    const QDate today = runDay(env);
     PeriodUnits c;
-    c.from = date("DE", QDate(today.year(), today.month(), 1));
-    c.to = date("ATE", today);
+    c.from = paramDate(p, "DE", QDate(today.year(), today.month(), 1));
+    c.to = paramDate(p, "ATE", today);
     db::Statement st(env.sgbd.transaction(data::Db::Bensat), QStringLiteral("SELECT MIN(FILIAL), MAX(FILIAL) FROM FILIAL"));
     st.open();
     st.fetch();
@@ -103,6 +131,9 @@ const report::Registry& catalogue()
                {QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("AGRUPAR"), QStringLiteral("SINTETICO"), QStringLiteral("DATATOMBO"),
                 QStringLiteral("NUMERO")},
                [](report::ReportEnv& env) -> std::unique_ptr<report::Report> { return valuationFromParams(env); }});
+        r.add({QStringLiteral("TListaManutencao"), QStringLiteral("Listagem de Manutenções"),
+               {QStringLiteral("DE"), QStringLiteral("ATE"), QStringLiteral("TIPO")},
+               [](report::ReportEnv& env) -> std::unique_ptr<report::Report> { return maintenanceFromParams(env); }});
         r.add({QStringLiteral("TRelTermo"), QStringLiteral("Termo de Transferência"), {QStringLiteral("TRANSFERENCIA")},
                [](report::ReportEnv& env) -> std::unique_ptr<report::Report> {
                    auto term = std::make_unique<TRelTermo>(env);

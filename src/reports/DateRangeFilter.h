@@ -52,6 +52,9 @@ public:
 
     DateRangeReport* report() const { return m_report.get(); }
 
+    // Writes a period and "Tipo" into a report's query and header, every item of them.
+    static void apply(DateRangeReport& report, const QDate& from, const QDate& to, Tipo tipo);
+
 private:
     Factory m_make;
     ReportOutput& m_output;
