@@ -10,6 +10,7 @@
 #include <assets/TCad_Impressor.h>
 #include <assets/TCad_UFIR.h>
 #include <assets/TCad_UnidadeCNPJ.h>
+#include <assets/TImportaBens.h>
 
 namespace app {
 
@@ -44,6 +45,7 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
     add("&Computadores", {}, {0, 8, 0}, "TCad_Computer", [](const auto& c) { return assets::TCad_Computer::create(c).release(); });
     add("&Impressoras", {}, {0, 8, 1}, "TCad_Impressor",
         [](const auto& c) { return assets::TCad_Impressor::create(c).release(); });
+    add("Importar Bens", {}, {2, 10, -1}, "TImportaBens", [](const auto& c) { return assets::TImportaBens::create(c).release(); });
     addValuationCommand(principal, context, dados);
 }
 
