@@ -37,10 +37,8 @@ TagCheck::TagCheck(db::Transaction& tr) : m_tr(tr) {}
 
 TagCheck::~TagCheck() = default;
 
-std::optional<qint64> TagCheck::owner(const QString& column, const QVariant& value, qint64 except)
+db::Statement& TagCheck::statement(const QString& column)
 {
-    if (value.isNull() || value.toString().isEmpty())
-        return std::nullopt; // a tag taken away is no duplicate
     static const QString columns[] = {QStringLiteral("PLACA"), QStringLiteral("PLACA2"), QStringLiteral("PLACA3")};
     const QString upper = column.toUpper();
     const auto it = std::find(std::begin(columns), std::end(columns), upper);
@@ -50,6 +48,19 @@ std::optional<qint64> TagCheck::owner(const QString& column, const QVariant& val
     if (!st)
         st = std::make_unique<db::Statement>(
             m_tr, QStringLiteral("select placa, produto from bensatonio where %1 = :TOMBO and produto <> :PRODUTO").arg(upper.toLower()));
+    return *st;
+}
+
+QString TagCheck::plan(const QString& column)
+{
+    return statement(column).plan();
+}
+
+std::optional<qint64> TagCheck::owner(const QString& column, const QVariant& value, qint64 except)
+{
+    if (value.isNull() || value.toString().isEmpty())
+        return std::nullopt; // a tag taken away is no duplicate
+    db::Statement* st = &statement(column);
     st->setParam(QStringLiteral("TOMBO"), value);
     st->setParam(QStringLiteral("PRODUTO"), except);
     try {

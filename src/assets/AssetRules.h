@@ -47,8 +47,12 @@ public:
     // The asset that has value in column, other than except; nothing when none does, or when
     // the value is longer than the column holds (no asset can have it).
     std::optional<qint64> owner(const QString& column, const QVariant& value, qint64 except = -1);
+    // How the server reads the table for that column's check (benchmarks check it uses the index).
+    QString plan(const QString& column);
 
 private:
+    db::Statement& statement(const QString& column);
+
     db::Transaction& m_tr;
     std::unique_ptr<db::Statement> m_statements[3];
 };
