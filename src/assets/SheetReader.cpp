@@ -319,16 +319,22 @@ private:
             if (col < 0 || col > 16383)
                 throw SheetError(QStringLiteral("Planilha XLSX danificada: célula '%1' na linha %2").arg(a.value(QStringLiteral("r"))).arg(m_row));
             const QString type = a.value(QStringLiteral("t")).toString();
+            // The value's text may come in pieces: the sheet is fed to the parser a chunk at a time.
             QString text;
+            bool inValue = false;
             for (;;) {
                 const QXmlStreamReader::TokenType ct = token();
                 if (ct == QXmlStreamReader::EndDocument)
                     throw SheetError(QStringLiteral("Planilha XLSX danificada: a linha %1 não termina").arg(m_row));
                 if (ct == QXmlStreamReader::EndElement && m_xml.name() == u"c")
                     break;
-                if (ct == QXmlStreamReader::StartElement && (m_xml.name() == u"v" || (m_xml.name() == u"t" && type == u"inlineStr"))) {
-                    text += m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                    if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+                if (ct == QXmlStreamReader::StartElement && (m_xml.name() == u"v" || (m_xml.name() == u"t" && type == u"inlineStr")))
+                    inValue = true;
+                else if (ct == QXmlStreamReader::EndElement && (m_xml.name() == u"v" || m_xml.name() == u"t"))
+                    inValue = false;
+                else if (ct == QXmlStreamReader::Characters && inValue) {
+                    text += m_xml.text();
+                    if (text.size() > kMaxRecordBytes)
                         throw SheetError(QStringLiteral("Planilha XLSX: valor grande demais na linha %1").arg(m_row));
                 }
             }

@@ -109,6 +109,29 @@ TEST(SheetReader, BadFilesSayWhatAndWhere)
     EXPECT_TRUE(openError("nada.csv", "x").isEmpty());
 }
 
+TEST(SheetReader, XlsxSheetLargerThanOneReadStreamsWhole)
+{
+    // The sheet reaches the parser a chunk at a time: values cut at a chunk's edge read whole.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grande.xlsx"));
+    lxw_workbook* wb = workbook_new(path.toUtf8().constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    constexpr int kRows = 6000;
+    for (int r = 0; r < kRows; ++r) {
+        worksheet_write_string(ws, r, 0, ("inline-" + std::to_string(r)).c_str(), nullptr);
+        worksheet_write_number(ws, r, 1, 1000.25 + r, nullptr);
+    }
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    auto reader = assets::SheetReader::open(path);
+    QList<qint64> lines;
+    const QList<QStringList> rows = readAll(*reader, &lines);
+    ASSERT_EQ(rows.size(), kRows);
+    for (int r = 0; r < kRows; ++r) {
+        ASSERT_EQ(rows[r], QStringList({QStringLiteral("inline-%1").arg(r), QString::number(1000.25 + r, 'g', 15)})) << r;
+        ASSERT_EQ(lines[r], r + 1);
+    }
+}
+
 TEST(ImportValues, BrazilianNumbersAndDatesWithTheYearWindow)
 {
     const struct {
