@@ -21,8 +21,8 @@ namespace acesso {
 namespace {
 
 // The entries of the menu that the main window runs itself (positions in the menu table below).
-constexpr MenuPosition kBarToggle{2, 0, -1}, kFieldInformation{2, 5, -1}, kMapearMenu{2, 7, -1}, kQuitSeparator{2, 10, -1},
-    kQuit{2, 11, -1}, kHelpContents{3, 0, -1}, kAbout{3, 1, -1};
+constexpr MenuPosition kBarToggle{2, 0, -1}, kFieldInformation{2, 5, -1}, kMapearMenu{2, 7, -1}, kQuitSeparator{2, 11, -1},
+    kQuit{2, 12, -1}, kHelpContents{3, 0, -1}, kAbout{3, 1, -1};
 
 } // namespace
 
@@ -156,6 +156,7 @@ const MenuSlot kMenu[] = {
     {1, "Manutenção", true},
     {2, "Agenda de Manutenção", false},
     {2, "Rotina de Inspeção", false},
+    {1, "Importar Bens", false},
     {1, "-", true, -1},
     {1, "Sai&r", true, -1},
     {0, "&Ajuda", true},

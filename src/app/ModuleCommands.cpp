@@ -11,6 +11,7 @@
 #include <assets/TCad_Impressor.h>
 #include <assets/TCad_UFIR.h>
 #include <assets/TCad_UnidadeCNPJ.h>
+#include <assets/TImportaBens.h>
 #include <reports/TFiltroBensatonio.h>
 #include <reports/TFiltroSaidas.h>
 
@@ -47,6 +48,7 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
     add("&Computadores", {}, {0, 8, 0}, "TCad_Computer", [](const auto& c) { return assets::TCad_Computer::create(c).release(); });
     add("&Impressoras", {}, {0, 8, 1}, "TCad_Impressor",
         [](const auto& c) { return assets::TCad_Impressor::create(c).release(); });
+    add("Importar Bens", {}, {2, 10, -1}, "TImportaBens", [](const auto& c) { return assets::TImportaBens::create(c).release(); });
     addDialogCommand<reports::TFiltroBensatonio>(principal, QStringLiteral("Avaliação Bensatonial"), {1, 5, -1}, context, dados);
     addDialogCommand<reports::TFiltroSaidas>(principal, QStringLiteral("Baixa de Bens"), {1, 7, -1}, context, dados);
     addMaintenanceListingCommand(principal, context, dados);

@@ -46,9 +46,7 @@ std::unique_ptr<db::Dataset> makeAssetDataset(data::TSGBD& sgbd, const data::Clo
     // saving the form must not write back the copy it read before them.
     ds->setTableStatements(QStringLiteral("BENSATONIO"), {kProduto}, BensatController::editableColumns(), refresh, true,
                            {QStringLiteral("SELECAO"), QStringLiteral("IMPORTADOFIN")});
-    ds->setRequired(QStringLiteral("GRUPO"), QStringLiteral("Grupo"));
-    ds->setRequired(QStringLiteral("UNIDADE"), QStringLiteral("Unidade"));
-    ds->setRange(QStringLiteral("VIDAUTIL"), QStringLiteral("Vida Util"), 0, 300);
+    rules::applyFieldRules(*ds);
     // Runs after the form's own handler (key forecast and creator).
     ds->hooks().afterInsert = [&clock](db::Dataset& d) {
         d.field(QStringLiteral("COMPRA")).setValue(QDateTime(clock.today(), QTime(0, 0)));
@@ -133,11 +131,6 @@ std::unique_ptr<db::Dataset> makeTaskDataset(data::TSGBD& sgbd)
     return ds;
 }
 
-QString codeText(const QVariant& v)
-{
-    return QString::number(v.toLongLong());
-}
-
 } // namespace
 
 TagCaptions tagCaptions(const QString& companyCnpj)
@@ -168,7 +161,8 @@ BensatController::BensatController(data::TSGBD& sgbd, data::TDados& dados, data:
 
 BensatController::BensatController(std::unique_ptr<db::Dataset> asset, data::TSGBD& sgbd, data::TDados& dados, data::Prompter& prompter,
                                    const data::Session& session, const data::Clock& clock, std::function<records::Rights()> rights)
-    : RecordFormController(*asset, assetConfig(), sgbd, prompter, session, clock), m_asset(std::move(asset)), m_dados(dados)
+    : RecordFormController(*asset, assetConfig(), sgbd, prompter, session, clock), m_asset(std::move(asset)), m_dados(dados),
+      m_tags(m_asset->transaction()), m_suppliers(sgbd.transaction(data::Db::Almoxa))
 {
     // The sub-groups and sectors are few: each list is read whole and the choices offered
     // follow the asset shown (sub-groups of its group, sectors of its unit, and those of
@@ -311,7 +305,7 @@ void BensatController::reloadLists()
     }
     m_subGrupos->close();
     m_setores->close();
-    m_supplierNames.clear();
+    m_suppliers.forget();
     m_supplierCode = QVariant();
     followAsset();
 }
@@ -324,18 +318,6 @@ TagCaptions BensatController::captions() const
     return tagCaptions(company.isEmpty() ? QString() : company.field(QStringLiteral("CNPJ")).asString());
 }
 
-std::optional<QString> BensatController::supplierNamed(const QVariant& code)
-{
-    db::Statement st(sgbd().transaction(data::Db::Almoxa), QStringLiteral("SELECT FORNECEDOR, NOME FROM CADASTRO\nWHERE FORNECEDOR = :FORNECEDOR"));
-    st.setParam(QStringLiteral("FORNECEDOR"), code);
-    st.open();
-    if (!st.fetch())
-        return std::nullopt;
-    const QString name = st.value(1).toString().trimmed();
-    m_supplierNames.insert(code.toLongLong(), name);
-    return name;
-}
-
 void BensatController::readSupplierName()
 {
     db::Dataset& ds = dataset();
@@ -346,8 +328,7 @@ void BensatController::readSupplierName()
     // Names already read this session (read again whenever the window becomes active).
     QString name;
     if (code.toLongLong() != 0) {
-        const auto known = m_supplierNames.constFind(code.toLongLong());
-        name = known != m_supplierNames.cend() ? *known : supplierNamed(code).value_or(QString());
+        name = m_suppliers.name(code.toLongLong()).value_or(QString());
     }
     if (name != m_supplierName) {
         m_supplierName = name;
@@ -365,9 +346,9 @@ void BensatController::checkSupplier(const QVariant& value)
         }
         return;
     }
-    const std::optional<QString> name = supplierNamed(value);
+    const std::optional<QString> name = m_suppliers.name(value.toLongLong(), true);
     if (!name) {
-        prompter().error(QStringLiteral("Cliente/Fornecedor não Cadastrado"));
+        prompter().error(rules::kSupplierMissing);
         throw db::Abort();
     }
     m_supplierCode = value;
@@ -382,20 +363,9 @@ void BensatController::checkTag(const QString& column, const QVariant& value)
     // Within its own column only, and not counting the asset being edited (retyping its own
     // number is no duplicate). A new asset's code is only a forecast: it excludes nothing.
     db::Dataset& ds = dataset();
-    const QVariant self = ds.state() == db::DatasetState::Edit ? ds.field(kProduto).oldValue() : QVariant(-1);
-    db::Statement st(ds.transaction(),
-                     QStringLiteral("select placa, produto from bensatonio where %1 = :TOMBO and produto <> :PRODUTO").arg(column.toLower()));
-    st.setParam(QStringLiteral("TOMBO"), value);
-    st.setParam(QStringLiteral("PRODUTO"), self.isNull() ? QVariant(-1) : self);
-    try {
-        st.open();
-    } catch (const db::DbError& e) {
-        if (e.hasCode(kStringTruncation))
-            return; // longer than the column holds: the field itself refuses it
-        throw;
-    }
-    if (st.fetch()) {
-        prompter().error(QStringLiteral("Tombo já utilizado, produto: ") + codeText(st.value(1)) + u'!');
+    const QVariant self = ds.state() == db::DatasetState::Edit ? ds.field(kProduto).oldValue() : QVariant();
+    if (const auto owner = m_tags.owner(column, value, self.isNull() ? -1 : self.toLongLong())) {
+        prompter().error(rules::tagInUse(*owner));
         throw db::Abort();
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AssetRules.h"
+
 #include <records/RecordFormController.h>
 
 #include <QHash>
@@ -110,8 +112,6 @@ private:
     void checkTag(const QString& column, const QVariant& value);
     void checkSupplier(const QVariant& value);
     void readSupplierName();
-    // The supplier's name in the warehouse registry; nothing when there is no such supplier.
-    std::optional<QString> supplierNamed(const QVariant& code);
     void followAsset();
     void followUnit(const QVariant& unit);
     bool showWhere(const QString& condition, const QVariant& value);
@@ -135,7 +135,8 @@ private:
     db::DatasetState m_assetState = db::DatasetState::Inactive;
     QVariant m_subGruposGroup, m_setoresUnit, m_supplierCode;
     QString m_supplierName;
-    QHash<qint64, QString> m_supplierNames;
+    TagCheck m_tags;
+    SupplierRegistry m_suppliers;
     BensatPage m_page = BensatPage::Dados;
 };
 

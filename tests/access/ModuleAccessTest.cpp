@@ -128,7 +128,7 @@ TEST_F(ModuleAccessTest, MapearMenuRebuildsTheProgramsOfTheWholeMenuButKeepsTheP
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP WHERE PROGRAMA = 'Velho'")), 0);
     // Every entry of the menu but those marked out (separators, the bar toggle, mail, help,
     // About), whether or not this build opens a window for it; the "P" row stays.
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP")), 40);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP")), 41);
     const auto rowOf = [&](const char* program) {
         return testsupport::firstRow(tr, QStringLiteral("SELECT RELATORIO, MENUHORIZONTAL, MENUVERTICAL, SUBMENU FROM PROGRAMASP WHERE PROGRAMA = '")
                                              + QString::fromUtf8(program) + u'\'');
@@ -138,6 +138,7 @@ TEST_F(ModuleAccessTest, MapearMenuRebuildsTheProgramsOfTheWholeMenuButKeepsTheP
     EXPECT_EQ(rowOf("Unidades "), (QVariantList{QStringLiteral("F"), 0, 4, -1}));
     EXPECT_EQ(rowOf("Mapear Menu"), (QVariantList{QStringLiteral("F"), 2, 7, -1}));
     EXPECT_EQ(rowOf("Agenda de Manutenção"), (QVariantList{QVariant(), 2, 9, 0}));
+    EXPECT_EQ(rowOf("Importar Bens"), (QVariantList{QStringLiteral("F"), 2, 10, -1}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP WHERE PROGRAMA IN ('Sobre...', 'Exibir/Esconder Barra de Atalho', '-')")), 0);
     EXPECT_TRUE(principal.command(QStringLiteral("&Setores"))->isEnabled());
 

@@ -1,6 +1,7 @@
 // bensat-admin: creates the suite's databases, loads demo data and large data sets,
 // sets user passwords, and tries a user's e-mail sender account.
 
+#include "ImportCommand.h"
 #include "MailQueueCommand.h"
 #include "ReportCommand.h"
 #include "Seed.h"
@@ -135,6 +136,10 @@ const char* kHelp = R"(Comandos:
   mail-queue [--once] [--list] [--config ARQ]
                                            envia a fila de e-mails (--once: uma passada;
                                            --list: número, destinatário, assunto e estado)
+  import assets ARQUIVO [--dry-run] [--map COLUNA=CAMPO]... [--existing skip|update]
+         [--create-lookups]                importa bens de CSV, XLSX ou XLS para os bancos da
+                                           pasta; o relatório de erros fica ao lado do arquivo
+                                           (--dry-run: só confere, sem gravar)
 
 Em todos: --server HOST/PORTA usa um servidor Firebird (a pasta é a do servidor),
 --user e --password são as credenciais do banco.)";
@@ -144,7 +149,7 @@ int run(QCoreApplication& app)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Administração dos bancos de dados do Bensatonio.\n\n") + QString::fromUtf8(kHelp));
     p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("init, passwd, seed, report, mail-test ou mail-queue"));
+    p.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("init, passwd, seed, report, mail-test, mail-queue ou import"));
     const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Pasta dos bancos de dados."), QStringLiteral("pasta"), admin::defaultDataDir());
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Carrega os dados de demonstração."));
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Substitui bancos de dados existentes."));
@@ -160,7 +165,13 @@ int run(QCoreApplication& app)
     const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("config.ini com a seção email (mail-test, mail-queue)."), QStringLiteral("arquivo"));
     const QCommandLineOption once(QStringLiteral("once"), QStringLiteral("Uma passada pela fila (mail-queue)."));
     const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Lista a fila (mail-queue)."));
-    p.addOptions({dir, demo, force, server, user, password, assets, newPassword, pdf, param, mailTo, attach, config, once, list});
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"), QStringLiteral("Confere sem gravar (import)."));
+    const QCommandLineOption map(QStringLiteral("map"), QStringLiteral("Coluna do arquivo e campo do bem (import)."), QStringLiteral("coluna=campo"));
+    const QCommandLineOption existing(QStringLiteral("existing"), QStringLiteral("Tombos já cadastrados: skip ou update (import)."),
+                                      QStringLiteral("skip|update"), QStringLiteral("skip"));
+    const QCommandLineOption createLookups(QStringLiteral("create-lookups"), QStringLiteral("Cadastra unidades, setores, grupos e modelos que faltarem (import)."));
+    p.addOptions({dir, demo, force, server, user, password, assets, newPassword, pdf, param, mailTo, attach, config, once, list, dryRun, map,
+                  existing, createLookups});
     p.process(app);
 
     const QStringList args = p.positionalArguments();
@@ -258,6 +269,14 @@ int run(QCoreApplication& app)
         }
         const QString configPath = p.isSet(config) ? p.value(config) : QDir(target.dir).filePath(QStringLiteral("config.ini"));
         return mailTest(target, code, p.value(mailTo), files, configPath);
+    }
+    if (command == u"import") {
+        if (args.value(1) != u"assets" || args.value(2).isEmpty()) {
+            err() << "Informe o arquivo: bensat-admin import assets ARQUIVO" << Qt::endl;
+            return 2;
+        }
+        return admin::runImport(target, {args.value(2), p.isSet(dryRun), p.values(map), p.value(existing), p.isSet(createLookups)}, out(),
+                                err());
     }
     if (command == u"mail-queue")
         return admin::runMailQueue(target, p.isSet(once), p.isSet(list),
