@@ -42,8 +42,10 @@ void Listing::addColumns(const std::vector<ListingColumn>& columns, double rowHe
     for (const ListingColumn& c : columns) {
         const double x = c.x * scale, w = c.w * scale;
         header.addText(QRectF(x, 0, w, 16), c.title, bold, c.align);
-        detail.addField(QRectF(x, 0, w, rowHeight), [value = c.value, metrics, width = w - 2](const PrintContext& p) {
-            return metrics.elidedText(value(*p.row), Qt::ElideRight, width);
+        detail.addField(QRectF(x, 0, w, rowHeight), [value = c.value, metrics, width = w - 2, widest = metrics.maxWidth()](const PrintContext& p) {
+            const QString text = value(*p.row);
+            // Measuring is the costly part: a text that fits even in its widest letters is not.
+            return text.size() * widest <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
         }, small, c.align);
     }
     // The first row under every column header is white.

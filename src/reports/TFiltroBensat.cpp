@@ -36,17 +36,6 @@ std::optional<TFiltroBensat::Mode> TFiltroBensat::modeFor(const QString& caption
     return std::nullopt;
 }
 
-namespace {
-
-template <typename W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-} // namespace
-
 TFiltroBensat::TFiltroBensat(report::ReportEnv& env, data::Prompter& prompter, ReportOutput& output, QWidget* parent)
     : TFiltro(parent), m_env(env), m_prompter(prompter), m_output(output)
 {

@@ -29,12 +29,10 @@ TFiltroEntradas::TFiltroEntradas(report::ReportEnv& env, data::Prompter& prompte
     setObjectName(QStringLiteral("TFiltroEntradas"));
     setModal(true);
 
-    m_period = new QGroupBox(QStringLiteral(" Intervalo de Data "), this);
-    m_period->setObjectName(QStringLiteral("GroupData"));
+    m_period = named(new QGroupBox(QStringLiteral(" Intervalo de Data "), this), "GroupData");
     auto* periodForm = new QFormLayout(m_period);
     auto date = [&](const char* name, const QString& label, const QDate& earliest) {
-        auto* d = new QDateEdit(m_period);
-        d->setObjectName(QString::fromLatin1(name));
+        auto* d = named(new QDateEdit(m_period), name);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         d->setCalendarPopup(true);
         d->setDateRange(earliest, QDate(2050, 12, 31));
@@ -47,10 +45,8 @@ TFiltroEntradas::TFiltroEntradas(report::ReportEnv& env, data::Prompter& prompte
 
     auto* units = new QGroupBox(QStringLiteral(" Unidade"), this);
     auto* unitForm = new QFormLayout(units);
-    m_unit1 = new QComboBox(units);
-    m_unit1->setObjectName(QStringLiteral("w_Convenio1"));
-    m_unit2 = new QComboBox(units);
-    m_unit2->setObjectName(QStringLiteral("w_Convenio2"));
+    m_unit1 = named(new QComboBox(units), "w_Convenio1");
+    m_unit2 = named(new QComboBox(units), "w_Convenio2");
     unitForm->addRow(QStringLiteral("De"), m_unit1);
     unitForm->addRow(QStringLiteral("Ate"), m_unit2);
     criteria()->addWidget(units);

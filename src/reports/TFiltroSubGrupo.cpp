@@ -40,20 +40,16 @@ TFiltroSubGrupo::TFiltroSubGrupo(report::ReportEnv& env, data::Prompter& prompte
 
     auto* groupBox = new QGroupBox(QStringLiteral("GRUPO"), this);
     auto* groupForm = new QFormLayout(groupBox);
-    m_group = new QComboBox(groupBox);
-    m_group->setObjectName(QStringLiteral("w_Grupo"));
-    m_allGroups = new QCheckBox(QStringLiteral(" Todos "), groupBox);
-    m_allGroups->setObjectName(QStringLiteral("TodosGrupos"));
+    m_group = named(new QComboBox(groupBox), "w_Grupo");
+    m_allGroups = named(new QCheckBox(QStringLiteral(" Todos "), groupBox), "TodosGrupos");
     groupForm->addRow(QStringLiteral("Grupo"), m_group);
     groupForm->addRow(m_allGroups);
     criteria()->addWidget(groupBox);
 
     auto* subBox = new QGroupBox(QStringLiteral("SUB GRUPO"), this);
     auto* subForm = new QFormLayout(subBox);
-    m_subGroup = new QComboBox(subBox);
-    m_subGroup->setObjectName(QStringLiteral("w_SubGrupo"));
-    m_allSubGroups = new QCheckBox(QStringLiteral(" Todos "), subBox);
-    m_allSubGroups->setObjectName(QStringLiteral("Todos"));
+    m_subGroup = named(new QComboBox(subBox), "w_SubGrupo");
+    m_allSubGroups = named(new QCheckBox(QStringLiteral(" Todos "), subBox), "Todos");
     subForm->addRow(QStringLiteral("Sub-Grupo"), m_subGroup);
     subForm->addRow(m_allSubGroups);
     criteria()->addWidget(subBox);

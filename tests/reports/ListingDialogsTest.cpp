@@ -1,5 +1,6 @@
 // The listings' criteria dialogs driven by their widgets from the keyboard, the sectors
 // form's print button and the listing commands of the main window.
+#include "report/ExportFixture.h"
 #include "support/MainWindowFixture.h"
 #include "support/PdfOutput.h"
 #include "support/SuiteFixture.h"
@@ -411,7 +412,9 @@ TEST_F(ListingCommandsTest, PlainListingsPreviewAtOnceAndFollowTheSharedDatasets
     EXPECT_TRUE(previewSaved(QStringLiteral("&Bens Bensatoniais"), out.filePath(QStringLiteral("bens.pdf"))).join(QString()).contains(QStringLiteral("Listagem Bens")));
     const QString xlsx = out.filePath(QStringLiteral("alfabetica.xlsx"));
     previewSaved(QStringLiteral("Listagem por Ordem Alfabetica"), xlsx);
-    EXPECT_GT(QFileInfo(xlsx).size(), 0);
+    const QString cells = exporttest::xlsxCells(xlsx).join(u'\n');
+    EXPECT_TRUE(cells.contains(QStringLiteral("Listagem Bens Bensatoniais por Ordem Alfabetica")));
+    EXPECT_TRUE(cells.contains(QStringLiteral("Cadeira Giratória com Braços"))) << cells.left(2000).toStdString();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }
 
