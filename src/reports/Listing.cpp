@@ -20,8 +20,7 @@ Listing::Listing(ReportEnv& env, const ListingLook& look, data::Db db) : m_env(e
     m_company = readCompany(env.dados);
     m_pageHeader = &addBand(BandKind::PageHeader, kCompanyBlockHeight);
     m_criteria = addCompanyBlock(*m_pageHeader, m_company, contentWidth(), look.title).criteria;
-    Band& footer = addBand(BandKind::PageFooter, kFooterHeight);
-    addStandardFooter(footer, {env.runAt, look.userInFooter ? env.userName : QString(), look.footerCode}, contentWidth());
+    addBand(BandKind::PageFooter, kFooterHeight);
 }
 
 void Listing::addColumns(const std::vector<ListingColumn>& columns, double rowHeight)
@@ -76,7 +75,11 @@ void Listing::beforePrint()
     m_zebra.start();
     if (Band* header = band(BandKind::ColumnHeader))
         header->setColour(columnColour);
-    band(BandKind::PageFooter)->setColour(columnColour);
+    // A kept listing prints when and by whom this run was asked for.
+    Band& footer = *band(BandKind::PageFooter);
+    footer.setColour(columnColour);
+    footer.elements().clear();
+    addStandardFooter(footer, {m_env.runAt, m_look.userInFooter ? m_env.userName : QString(), m_look.footerCode}, contentWidth());
     starting();
 }
 

@@ -190,6 +190,14 @@ TEST_F(ListingsTest, SectorDescriptionsCarryTheTagSuffixesTheCompanyCallsFor)
     // A unit never shares a page with another.
     for (const QString& page : pages)
         EXPECT_LE(page.count(QStringLiteral("Unidade:")), 1);
+    EXPECT_TRUE(all.contains(QStringLiteral("Data: 02/07/2025")));
+
+    // The listing is kept: a later run prints its own date.
+    env.runAt = QDateTime(QDate(2025, 8, 15), QTime(14, 30));
+    const QString later = run(listing).join(QString());
+    EXPECT_TRUE(later.contains(QStringLiteral("Data: 15/08/2025")));
+    EXPECT_TRUE(later.contains(QStringLiteral("Horário: 14:30:00")));
+    EXPECT_FALSE(later.contains(QStringLiteral("02/07/2025")));
 }
 
 TEST_F(ListingsTest, TheStateValueFollowsTheConditionOnlyInGoias)
