@@ -1,4 +1,5 @@
 #include "ModuleCommands.h"
+#include "ListingCommands.h"
 #include "MaintenanceListingCommand.h"
 #include "ReportDialogLauncher.h"
 
@@ -35,7 +36,7 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
     add("&Bensatonio", QKeySequence(Qt::CTRL | Qt::Key_P), {0, 0, -1}, "TCad_Bensat",
         [&dados](const auto& c) { return assets::TCad_Bensat::create(c, dados).release(); }, "Bensatonio");
     add("&Setores", QKeySequence(Qt::CTRL | Qt::Key_S), {0, 2, -1}, "TCad_Setores",
-        [](const auto& c) { return assets::TCad_Setores::create(c).release(); }, "Setores");
+        [&dados](const auto& c) { return assets::TCad_Setores::create(c, dados).release(); }, "Setores");
     add("&Grupo Bensatonial", QKeySequence(Qt::CTRL | Qt::Key_R), {0, 3, 0}, "TCad_Grupo",
         [&dados](const auto& c) { return assets::TCad_Grupo::create(c, dados).release(); }, "Grupos");
     add("Cadastr&o de Sub-Grupo", {}, {0, 3, 1}, "TCad_Grupo1", [](const auto& c) { return assets::TCad_Grupo1::create(c).release(); });
@@ -52,6 +53,7 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
     addDialogCommand<reports::TFiltroBensatonio>(principal, QStringLiteral("Avaliação Bensatonial"), {1, 5, -1}, context, dados);
     addDialogCommand<reports::TFiltroSaidas>(principal, QStringLiteral("Baixa de Bens"), {1, 7, -1}, context, dados);
     addMaintenanceListingCommand(principal, context, dados);
+    addListingCommands(principal, context, dados);
 }
 
 } // namespace app

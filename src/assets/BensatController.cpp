@@ -7,6 +7,7 @@
 #include <data/TDados.h>
 #include <db/DbError.h>
 #include <db/Statement.h>
+#include <reports/CustomerCompany.h>
 
 #include <QRegularExpression>
 
@@ -135,9 +136,7 @@ std::unique_ptr<db::Dataset> makeTaskDataset(data::TSGBD& sgbd)
 
 TagCaptions tagCaptions(const QString& companyCnpj)
 {
-    QString digits = companyCnpj;
-    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
-    if (digits == u"12345678000195")
+    if (reports::isCustomerCompany(companyCnpj))
         return {QStringLiteral("Tmb HVRZ"), QStringLiteral("Tombo ZEZ"), QStringLiteral("Tombo PVRZ")};
     return {QStringLiteral("Tombo"), QStringLiteral("Tombo SS"), QStringLiteral("Tombo OS")};
 }

@@ -1,11 +1,19 @@
 #include "TCad_Setores.h"
 
+#include "TEscolheUnidade.h"
+
+#include <data/Clock.h>
+#include <data/Session.h>
 #include <data/Sgbd.h>
+#include <data/TDados.h>
+#include <reports/ScreenAndPrinter.h>
+#include <reports/TListaBensSetor2.h>
 #include <db/DatasetModel.h>
 #include <ui/DbControls.h>
 
 #include <QFormLayout>
 #include <QLabel>
+#include <QPushButton>
 
 namespace assets {
 
@@ -30,10 +38,58 @@ std::unique_ptr<TCad_Setores> TCad_Setores::create(const Context& c, QWidget* pa
     return std::unique_ptr<TCad_Setores>(new TCad_Setores(std::move(setor), std::move(units), std::move(controller), c, parent));
 }
 
+std::unique_ptr<TCad_Setores> TCad_Setores::create(const Context& c, data::TDados& dados, QWidget* parent)
+{
+    std::unique_ptr<TCad_Setores> form = create(c, parent);
+    form->m_dados = &dados;
+    auto* impressao = new QLabel(QStringLiteral("Impressão"), form.get());
+    impressao->setObjectName(QStringLiteral("LabelImpressao"));
+    auto* imprimir = new QPushButton(QStringLiteral("Imprimir"), form.get());
+    imprimir->setObjectName(QStringLiteral("Imprimir"));
+    imprimir->setToolTip(QStringLiteral("Imprimir os bens do setor"));
+    form->addToBottomBar(impressao);
+    form->addToBottomBar(imprimir);
+    TCad_Setores* f = form.get();
+    form->onClick(imprimir, [f] { f->imprimir(); });
+    return form;
+}
+
+TCad_Setores::~TCad_Setores() = default;
+
+void TCad_Setores::imprimir()
+{
+    if (!m_dados || !m_setor->isActive() || m_setor->isEmpty())
+        return;
+    const int sector = m_setor->field(QStringLiteral("SETOR")).asInt();
+    const QVariant unit = m_setor->field(QStringLiteral("UNIDADE")).value();
+    if (!unit.isNull()) {
+        previewSector(unit.toInt(), sector);
+        return;
+    }
+    TEscolheUnidade choice(m_dados->Filial(), sector, this);
+    choice.setPreview([this](int u, int s) { previewSector(u, s); });
+    choice.exec();
+}
+
+void TCad_Setores::previewSector(int unit, int sector)
+{
+    if (!m_sectorListing) {
+        m_env = std::make_unique<report::ReportEnv>(report::ReportEnv{m_context.sgbd, *m_dados, m_context.session.userName, {}, {}});
+        m_sectorListing = std::make_unique<reports::TListaBensSetor2>(*m_env);
+    }
+    if (!m_output) {
+        m_screen = std::make_unique<reports::ScreenAndPrinter>(m_context.prompter, this);
+        m_output = m_screen.get();
+    }
+    m_env->runAt = m_context.clock.now();
+    m_sectorListing->setUnitAndSector(unit, sector);
+    m_output->preview(*m_sectorListing);
+}
+
 TCad_Setores::TCad_Setores(std::unique_ptr<db::Dataset> setor, std::unique_ptr<db::Dataset> units,
                            std::unique_ptr<records::RecordFormController> controller, const Context& context, QWidget* parent)
     : RecordForm(*controller, QStringLiteral("Cadastro de Setores"), context.exeDir, parent), m_setor(std::move(setor)),
-      m_units(std::move(units)), m_controllerOwner(std::move(controller))
+      m_units(std::move(units)), m_controllerOwner(std::move(controller)), m_context(context)
 {
     setObjectName(QStringLiteral("TCad_Setores"));
     auto* form = new QFormLayout;

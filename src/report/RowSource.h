@@ -64,6 +64,8 @@ public:
     void setLine(int index, const QString& text); // adds empty lines up to index
     QString sql() const { return m_lines.join(u'\n'); }
     void setParam(const QString& name, const QVariant& value) { m_params.insert(name.toUpper(), value); }
+    void clearParams() { m_params.clear(); }
+    const QVariantMap& params() const { return m_params; }
     // The text and parameters of a shared dataset as it stands (the dataset is not moved).
     void copyFrom(const db::Dataset& ds, const QVariantMap& params);
 
@@ -73,6 +75,7 @@ public:
     bool isOpen() const;
     int columnIndex(const QString& name) const override;
     QVariant value(int column) const override;
+    using RowView::value;
     int columnCount() const override;
 
 private:

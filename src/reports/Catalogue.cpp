@@ -1,10 +1,19 @@
 #include "Catalogue.h"
 
 #include "BenchListing.h"
+#include "TListaBens.h"
 #include "TListaBensatonio.h"
+#include "TListaBensGrupo.h"
+#include "TListaBensGrupoSetor.h"
+#include "TListaBensSecretariaEstadual.h"
+#include "TListaBensSetor.h"
+#include "TListaBensSetor2.h"
+#include "TListaBenssUBGrupo.h"
 #include "TListaEntradas.h"
+#include "TListaGrupoBensat.h"
 #include "TListaManutencao.h"
 #include "TListaSaidas.h"
+#include "TListaSetor.h"
 #include "TRelTermo.h"
 #include "TRelTransferencia.h"
 
@@ -104,14 +113,89 @@ PeriodUnits periodFromParams(report::ReportEnv& env)
     return c;
 }
 
-template <typename Listing>
+template <typename R>
 report::Registry::Factory periodListing()
 {
     return [](report::ReportEnv& env) -> std::unique_ptr<report::Report> {
-        auto listing = std::make_unique<Listing>(env);
+        auto listing = std::make_unique<R>(env);
         listing->setCriteria(periodFromParams(env));
         return listing;
     };
+}
+
+std::optional<int> optionalNumber(const QVariantMap& p, const char* name)
+{
+    const QString key = QString::fromLatin1(name);
+    if (!p.contains(key))
+        return std::nullopt;
+    return static_cast<int>(db::variantToInteger(p.value(key)));
+}
+
+// UNIDADE, FORNECEDOR, GRUPO, SETOR1 with SETOR2, and ORIGEM (1 to 3: the tag that must
+// be present) limit the listings by group, supplier and sector.
+AssetCriteria assetCriteria(const QVariantMap& p)
+{
+    AssetCriteria c;
+    c.unit = optionalNumber(p, "UNIDADE");
+    c.supplier = optionalNumber(p, "FORNECEDOR");
+    c.group = optionalNumber(p, "GRUPO");
+    const std::optional<int> from = optionalNumber(p, "SETOR1"), to = optionalNumber(p, "SETOR2");
+    if (from || to)
+        c.sectors = {{from.value_or(0), to.value_or(from.value_or(0))}};
+    const int origin = optionalNumber(p, "ORIGEM").value_or(0);
+    if (origin < 0 || origin > 3)
+        throw db::UsageError(QStringLiteral("ORIGEM %1 não é válida: informe de 0 a 3").arg(origin));
+    c.origin = static_cast<AssetCriteria::Origin>(origin);
+    return c;
+}
+
+template <typename R>
+report::Registry::Factory plain()
+{
+    return [](report::ReportEnv& env) -> std::unique_ptr<report::Report> { return std::make_unique<R>(env); };
+}
+
+void addListings(report::Registry& r)
+{
+    const QStringList criteria = {QStringLiteral("UNIDADE"), QStringLiteral("FORNECEDOR"), QStringLiteral("GRUPO"), QStringLiteral("SETOR1"),
+                                  QStringLiteral("SETOR2"), QStringLiteral("ORIGEM")};
+    r.add({QStringLiteral("TListaSetor"), QStringLiteral("Listagem de Setores"), {}, plain<TListaSetor>()});
+    r.add({QStringLiteral("TListaGrupoBensat"), QStringLiteral("Listagem de Grupos Bensatoniais"), {}, plain<TListaGrupoBensat>()});
+    r.add({QStringLiteral("TListaBens"), QStringLiteral("Listagem Bens"), {}, plain<TListaBens>()});
+    r.add({QStringLiteral("TListaBensGrupo"), QStringLiteral("Listagem de bens por grupo (AGRUPAR=FORNECEDOR: por fornecedor)"),
+           QStringList{QStringLiteral("AGRUPAR")} + criteria, [](report::ReportEnv& env) -> std::unique_ptr<report::Report> {
+               const bool bySupplier = env.params.value(QStringLiteral("AGRUPAR")).toString().trimmed().toUpper() == u"FORNECEDOR";
+               auto listing = std::make_unique<TListaBensGrupo>(env, bySupplier ? TListaBensGrupo::Mode::Supplier : TListaBensGrupo::Mode::Group);
+               listing->setCriteria(assetCriteria(env.params));
+               return listing;
+           }});
+    r.add({QStringLiteral("TListaBensSetor"), QStringLiteral("Listagem Bens por Setor"), criteria,
+           [](report::ReportEnv& env) -> std::unique_ptr<report::Report> {
+               auto listing = std::make_unique<TListaBensSetor>(env);
+               listing->setCriteria(assetCriteria(env.params));
+               return listing;
+           }});
+    r.add({QStringLiteral("TListaBensSetor2"), QStringLiteral("Bens por Setor (de uma unidade)"), {QStringLiteral("UNIDADE"), QStringLiteral("SETOR")},
+           [](report::ReportEnv& env) -> std::unique_ptr<report::Report> {
+               auto listing = std::make_unique<TListaBensSetor2>(env);
+               listing->setUnitAndSector(optionalNumber(env.params, "UNIDADE").value_or(0), optionalNumber(env.params, "SETOR").value_or(0));
+               return listing;
+           }});
+    r.add({QStringLiteral("TListaBensGrupoSetor"), QStringLiteral("Listagem Bens Bensatoniais (grupo e setor)"),
+           {QStringLiteral("UNIDADE1"), QStringLiteral("UNIDADE2")}, [](report::ReportEnv& env) -> std::unique_ptr<report::Report> {
+               auto listing = std::make_unique<TListaBensGrupoSetor>(env);
+               listing->setUnits(optionalNumber(env.params, "UNIDADE1").value_or(0), optionalNumber(env.params, "UNIDADE2").value_or(32767));
+               return listing;
+           }});
+    r.add({QStringLiteral("TListaBenssUBGrupo"), QStringLiteral("Listagem Bens por Grupo - SubGrupo Bensatonial"),
+           {QStringLiteral("GRUPO"), QStringLiteral("GRUPO1")}, [](report::ReportEnv& env) -> std::unique_ptr<report::Report> {
+               auto listing = std::make_unique<TListaBenssUBGrupo>(env);
+               const std::optional<int> group = optionalNumber(env.params, "GRUPO");
+               listing->setGroup(group, group ? optionalNumber(env.params, "GRUPO1") : std::nullopt);
+               return listing;
+           }});
+    r.add({QStringLiteral("TListaBensSecretariaEstadual"), QStringLiteral("Listagem Bens Bensatoniais por Ordem Alfabetica"), {},
+           plain<TListaBensSecretariaEstadual>()});
 }
 
 } // namespace
@@ -149,6 +233,7 @@ const report::Registry& catalogue()
         const QStringList period = {QStringLiteral("DE"), QStringLiteral("ATE"), QStringLiteral("UNIDADE1"), QStringLiteral("UNIDADE2")};
         r.add({QStringLiteral("TListaEntradas"), QStringLiteral("Listagem Aquisições"), period, periodListing<TListaEntradas>()});
         r.add({QStringLiteral("TListaSaidas"), QStringLiteral("Listagem de Baixas"), period, periodListing<TListaSaidas>()});
+        addListings(r);
         return r;
     }();
     return registry;

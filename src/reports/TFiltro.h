@@ -18,6 +18,13 @@ public:
     explicit TFiltro(QWidget* parent = nullptr);
 
 protected:
+    // A control under the name the system gives it (tests find it by that name).
+    template <typename W>
+    static W* named(W* w, const char* name)
+    {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    }
     // Where a derived dialog adds its criteria groups.
     QVBoxLayout* criteria() const { return m_criteria; }
     // Runs the report with the criteria shown: tag 1 prints, 0 previews.

@@ -22,17 +22,6 @@
 
 namespace reports {
 
-namespace {
-
-template <typename W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-} // namespace
-
 TFiltroBensatonio::TFiltroBensatonio(report::ReportEnv& env, data::Prompter& prompter, ReportOutput& output, QWidget* parent)
     : TFiltro(parent), m_env(env), m_prompter(prompter), m_output(output)
 {

@@ -52,7 +52,7 @@ const QStringList& TListaBensatonio::monthNames()
     return data::longMonthNames();
 }
 
-TListaBensatonio::TListaBensatonio(ReportEnv& env) : m_env(env), m_query(env.sgbd.transaction(data::Db::Bensat))
+TListaBensatonio::TListaBensatonio(ReportEnv& env) : m_env(env), m_query(env.sgbd.transaction(data::Db::Bensat)), m_suppliers(env.sgbd)
 {
     setLandscape(true);
     setTitle(QStringLiteral("Listagem de Bensatônio"));
@@ -107,7 +107,7 @@ TListaBensatonio::TListaBensatonio(ReportEnv& env) : m_env(env), m_query(env.sgb
             return QStringLiteral("%1 - %2").arg(s).arg(m_sectors.value(s).description);
         }
         const QVariant supplier = c.row->value(cClifor);
-        return supplier.isNull() ? QString() : QStringLiteral("%1 - %2").arg(key(supplier)).arg(supplierName(supplier));
+        return supplier.isNull() ? QString() : QStringLiteral("%1 - %2").arg(key(supplier)).arg(m_suppliers.name(supplier));
     }, bold);
 
     Band& group = addGroup(22, QStringLiteral("GRUPO"));
@@ -298,7 +298,6 @@ void TListaBensatonio::beforePrint()
     read(QStringLiteral("SELECT SETOR, DESCRICAO FROM SETOR"), m_sectors, false);
     read(QStringLiteral("SELECT GRUPO, DESCRICAO, TAXADEPRECIA, CONTAS FROM GRUPOP"), m_groups, true);
     m_suppliers.clear();
-    m_supplierReads = 0;
 
     // Without a range the header names the first and the last unit.
     QString from = m_criteria.unitFrom, to = m_criteria.unitTo;
@@ -315,23 +314,6 @@ void TListaBensatonio::beforePrint()
 
     m_line = m_group = m_grand = {};
     m_groupCount = m_grandCount = 0;
-}
-
-QString TListaBensatonio::supplierName(const QVariant& supplier)
-{
-    if (supplier.isNull())
-        return {};
-    const qint64 k = supplier.toLongLong();
-    auto found = m_suppliers.constFind(k);
-    if (found != m_suppliers.constEnd())
-        return *found;
-    ++m_supplierReads;
-    db::Statement st(m_env.sgbd.transaction(data::Db::Almoxa), QStringLiteral("SELECT NOME FROM CADASTRO WHERE FORNECEDOR = :FORNECEDOR"));
-    st.setParam(QStringLiteral("FORNECEDOR"), k);
-    st.open();
-    const QString name = st.fetch() ? st.value(0).toString().trimmed() : QString();
-    m_suppliers.insert(k, name);
-    return name;
 }
 
 } // namespace reports

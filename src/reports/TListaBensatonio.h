@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Depreciation.h"
+#include "SupplierNames.h"
 
 #include <report/Conventions.h>
 #include <report/Registry.h>
@@ -47,12 +48,11 @@ public:
 
     qint64 count() const { return m_grandCount; }
     const AssetValuation& grandTotal() const { return m_grand; }
-    int supplierReads() const { return m_supplierReads; }
+    int supplierReads() const { return m_suppliers.reads(); }
 
     static const QStringList& monthNames();
 
 private:
-    QString supplierName(const QVariant& key);
     QString dataTipo() const { return m_criteria.tagDate ? QStringLiteral("DATATOMBO2") : QStringLiteral("Compra"); }
 
     report::ReportEnv& m_env;
@@ -73,8 +73,7 @@ private:
         QString accounts;
     };
     QHash<int, Lookup> m_units, m_sectors, m_groups;
-    QHash<qint64, QString> m_suppliers;
-    int m_supplierReads = 0;
+    SupplierNames m_suppliers;
 
     AssetValuation m_line, m_group, m_grand;
     qint64 m_groupCount = 0, m_grandCount = 0;

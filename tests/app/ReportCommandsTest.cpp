@@ -57,18 +57,18 @@ protected:
 
 TEST_F(ReportCommandsTest, ARegisteredReportCommandChecksItsProgramOnceAndReusesItsDialog)
 {
-    const QString caption = QStringLiteral("L&istagem de Grupos Bensatoniais");
-    forget(QStringLiteral("Listagem de Grupos Bensatoniais"));
+    // An entry this build leaves without a command of its own.
+    const QString caption = QStringLiteral("Baixa de Bens");
+    forget(QStringLiteral("Baixa de Bens"));
     int made = 0;
     TagDialog* dialog = nullptr;
-    addDialogCommand(caption, {1, 1, -1}, QStringLiteral("T"), made, dialog);
+    addDialogCommand(caption, {1, 7, -1}, QStringLiteral("F"), made, dialog);
 
     command(caption);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->parentWidget(), &principal);
-    EXPECT_EQ(program(QStringLiteral("Listagem de Grupos Bensatoniais")),
-              (QVariantList{1, QStringLiteral("T"), 1, 1, -1}));
+    EXPECT_EQ(program(QStringLiteral("Baixa de Bens")), (QVariantList{1, QStringLiteral("F"), 1, 7, -1}));
 
     // One handler for both report buttons, told apart by their tags.
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Impressora")), Qt::LeftButton);
@@ -83,7 +83,7 @@ TEST_F(ReportCommandsTest, ARegisteredReportCommandChecksItsProgramOnceAndReuses
     EXPECT_EQ(dialog, first);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->runs.size(), 2u); // as it was left
-    EXPECT_EQ(program(QStringLiteral("Listagem de Grupos Bensatoniais")).value(0), 1);
+    EXPECT_EQ(program(QStringLiteral("Baixa de Bens")).value(0), 1);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }
 

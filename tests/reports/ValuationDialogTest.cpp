@@ -1,6 +1,6 @@
 // The valuation dialog driven by its widgets; its report written to PDF and read back.
 #include "support/MainWindowFixture.h"
-#include "support/PdfText.h"
+#include "support/PdfOutput.h"
 #include "support/SuiteFixture.h"
 
 #include <data/Clock.h>
@@ -20,25 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Writes what "&Tela" or "&Impressora" would show to a PDF file.
-class PdfOutput : public reports::ReportOutput {
-public:
-    explicit PdfOutput(QString path) : m_path(std::move(path)) {}
-    void preview(report::Report& r) override { write(r, 0); }
-    void print(report::Report& r) override { write(r, 1); }
-    QList<int> tags;
-    QStringList pages;
-
-private:
-    void write(report::Report& r, int tag)
-    {
-        tags << tag;
-        report::writePdf(r, m_path);
-        pages = testsupport::pdfPages(m_path);
-    }
-    QString m_path;
-};
 
 class ValuationDialogTest : public testsupport::SuiteFixture {
 protected:
@@ -79,7 +60,7 @@ protected:
     data::TDados dados;
     report::ReportEnv env{*sgbd, dados, QStringLiteral("Mariana Souza"), {}, {}};
     QTemporaryDir out;
-    PdfOutput output{out.filePath(QStringLiteral("avaliacao.pdf"))};
+    testsupport::PdfOutput output{out.filePath(QStringLiteral("avaliacao.pdf"))};
     std::unique_ptr<reports::TFiltroBensatonio> dialog;
 };
 

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ReportOutput.h"
+#include "TFiltro.h"
+#include "TListaBensGrupoSetor.h"
+
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+
+namespace data {
+class Prompter;
+}
+
+namespace reports {
+
+// "Seleção do Relatório": a period and a range of units for the listings that take them.
+// Which listing it runs is its mode, set by the command that opens it, together with the
+// caption and whether the period shows. It closes once its listing has run. Owned by the
+// main window (its parent); it owns the listings it made. The env, prompter and output
+// must outlive it.
+class TFiltroEntradas : public TFiltro {
+    Q_OBJECT
+public:
+    enum class Mode {
+        GroupSector, // "Listagem de Bens (Grupo/Setor)": units only
+    };
+    // What a mode looks like: the window caption and whether the period group shows.
+    struct Look {
+        QString caption;
+        bool period;
+    };
+    static Look look(Mode mode);
+
+    TFiltroEntradas(report::ReportEnv& env, data::Prompter& prompter, ReportOutput& output, QWidget* parent = nullptr);
+    ~TFiltroEntradas() override;
+
+    // Sets the caption and the period's visibility; every command sets it before showing.
+    void setMode(Mode mode);
+    Mode mode() const { return m_mode; }
+
+    TListaBensGrupoSetor* groupSectorReport() const { return m_groupSector.get(); }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void runReport(int tag) override;
+
+private:
+    // The listing of the mode, made on first use.
+    void makeReport();
+    void runGroupSector(int tag);
+
+    report::ReportEnv& m_env;
+    data::Prompter& m_prompter;
+    ReportOutput& m_output;
+    Mode m_mode = Mode::GroupSector;
+    std::unique_ptr<TListaBensGrupoSetor> m_groupSector;
+
+    QGroupBox* m_period;
+    QDateEdit* m_from;
+    QDateEdit* m_to;
+    QComboBox* m_unit1;
+    QComboBox* m_unit2;
+};
+
+} // namespace reports
