@@ -50,6 +50,9 @@ public:
     // "Imprimir": the listing of the shown asset's transfers.
     void imprimirTransferencias();
 
+    // The "Listagem" tab.
+    class TelaListagem& telaListagem() const { return *m_listagem; }
+
     // "Busca pelo Nome" and "Busca Cli/For" once their windows closed with OK.
     void searchByName();
     void searchSupplier();
@@ -67,6 +70,7 @@ private:
     std::unique_ptr<BensatController> m_bensat;
     QTabWidget* m_pages = nullptr;
     class QTableView* m_transferGrid = nullptr;
+    class TelaListagem* m_listagem = nullptr;
     QList<QWidget*> m_printControls;
     std::unique_ptr<reports::ScreenAndPrinter> m_screen;
     reports::ReportOutput* m_output = nullptr;

@@ -1,6 +1,7 @@
 #include "Catalogue.h"
 
 #include "BenchListing.h"
+#include "TEtiquetaTombo.h"
 #include "TListaBensatonio.h"
 #include "TRelTermo.h"
 #include "TRelTransferencia.h"
@@ -68,6 +69,8 @@ const report::Registry& catalogue()
                    listing->setAsset(db::variantToInteger(env.params.value(QStringLiteral("PRODUTO"))));
                    return listing;
                }});
+        r.add({QStringLiteral("TEtiquetaTombo"), QStringLiteral("Etiquetas de tombo dos bens selecionados"), {},
+               [](report::ReportEnv& env) -> std::unique_ptr<report::Report> { return std::make_unique<TEtiquetaTombo>(env); }});
         return r;
     }();
     return registry;
