@@ -12,6 +12,8 @@
 //
 // Seeded databases (demo suite plus N assets) are made once under $BENSAT_BENCH_DIR.
 
+#include "SeededSuite.h"
+
 #include <admin/Seed.h>
 #include <admin/Suite.h>
 #include <data/Prompter.h>
@@ -54,38 +56,8 @@ public:
 };
 
 // A suite with the demo company and `assets` assets, and the report environment over it.
-struct Suite {
-    admin::Target target;
-    StderrPrompter prompter;
-    std::unique_ptr<data::TSGBD> sgbd;
-    data::Session session{true, 1, QStringLiteral("Bench"), 0};
-    std::unique_ptr<data::TDados> dados;
-    std::unique_ptr<report::ReportEnv> env;
-
-    explicit Suite(qint64 assets)
-    {
-        target.dir = qEnvironmentVariable("BENSAT_BENCH_DIR", QStringLiteral("/tmp/bensat-bench")) + QStringLiteral("/report%1").arg(assets);
-        const QString ready = QDir(target.dir).filePath(QStringLiteral("ready"));
-        if (!QFile::exists(ready)) {
-            std::fprintf(stderr, "seeding %lld assets...\n", static_cast<long long>(assets));
-            admin::createSuite(target, true, true);
-            admin::seedAssets(target, assets);
-            QFile(ready).open(QIODevice::WriteOnly);
-        }
-        data::TSGBD::Options o;
-        o.exeDir = target.dir;
-        o.dataDir = target.dir;
-        o.prompter = &prompter;
-        o.terminate = [] { throw std::runtime_error("configuração recusada"); };
-        sgbd = std::make_unique<data::TSGBD>(o);
-        sgbd->DataModuleCreate();
-        dados = std::make_unique<data::TDados>(*sgbd, prompter, session);
-        env = std::make_unique<report::ReportEnv>(report::ReportEnv{*sgbd, *dados, session.userName, QDateTime::currentDateTime(), {}});
-        // Attaching the database and opening the company record happen once per session,
-        // long before any report: neither side's timing should carry them.
-        sgbd->transaction(data::Db::Bensat);
-        report::readCompany(*dados);
-    }
+struct Suite : bench::SeededSuite {
+    explicit Suite(qint64 assets) : bench::SeededSuite(QStringLiteral("report"), assets, std::make_unique<StderrPrompter>()) {}
 };
 
 std::map<qint64, std::unique_ptr<Suite>>& suites()
