@@ -1,5 +1,7 @@
 #include "TCad_Bensat.h"
 
+#include "TelaListagem.h"
+
 #include <data/TDados.h>
 #include <lookups/TConsulta.h>
 #include <lookups/TConsultaFor.h>
@@ -121,6 +123,8 @@ TCad_Bensat::TCad_Bensat(std::unique_ptr<BensatController> controller, const Con
     m_dadosTabs->addTab(observacao, QStringLiteral("Observações"));
     telaLayout->addWidget(m_dadosTabs);
     m_pages->addTab(telaDados, QStringLiteral("Dados"));
+    m_listagem = new TelaListagem(*m_bensat, m_pages, [this]() -> reports::ReportOutput& { return *m_output; });
+    m_pages->addTab(m_listagem, QStringLiteral("Listagem"));
     m_pages->addTab(buildTransfers(), QStringLiteral("Transferências"));
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         const QString page = m_pages->currentWidget() ? m_pages->currentWidget()->objectName() : QString();

@@ -52,6 +52,9 @@ public:
     // "Imprimir": the listing of the shown asset's transfers.
     void imprimirTransferencias();
 
+    // The "Listagem" tab.
+    class TelaListagem& telaListagem() const { return *m_listagem; }
+
     // "Busca pelo Nome" and "Busca Cli/For" once their windows closed with OK.
     void searchByName();
     void searchSupplier();
@@ -78,6 +81,7 @@ private:
     class QTableView* m_occurrenceGrid = nullptr;
     class QTableView* m_taskGrid = nullptr;
     QWidget* m_taskMemo = nullptr;
+    class TelaListagem* m_listagem = nullptr;
     QList<QWidget*> m_printControls;
     std::unique_ptr<reports::ScreenAndPrinter> m_screen;
     reports::ReportOutput* m_output = nullptr;

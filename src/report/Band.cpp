@@ -48,6 +48,16 @@ Element& Band::addImage(const QRectF& rect, const QImage& image)
     return e;
 }
 
+Element& Band::addBarcode(const QRectF& rect, std::function<QString(const PrintContext&)> value, const ModuleRule& rule)
+{
+    Element& e = m_elements.emplace_back();
+    e.kind = ElementKind::Barcode;
+    e.rect = rect;
+    e.value = std::move(value);
+    e.barcode = rule;
+    return e;
+}
+
 void Band::setExpressionField(const QString& field)
 {
     // The column index is looked up once per source.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Barcode.h"
 #include "PageModel.h"
 #include "RowSource.h"
 
@@ -18,7 +19,7 @@ struct PrintContext {
     int page = 0;
 };
 
-enum class ElementKind { Text, Line, Box, Image };
+enum class ElementKind { Text, Line, Box, Image, Barcode };
 
 // A positioned mark of a band, in units relative to the band's top-left corner. A text
 // shows `text`, or what `value` returns when it is set.
@@ -36,6 +37,12 @@ struct Element {
     double pen = 1;   // Line and Box outline width
     QImage image;
     bool enabled = true;
+    // Text: cut at the box instead of running over it (never shrunk); with `wrap` whole
+    // words go on as many lines as the box holds.
+    bool cut = false;
+    bool wrap = false;
+    // Barcode: a Code 128 symbol of the text, drawn as filled bars across the box.
+    ModuleRule barcode;
 };
 
 class Band;
@@ -69,6 +76,8 @@ public:
     Element& addLine(const QPointF& from, const QPointF& to, double pen = 1);
     Element& addBox(const QRectF& rect, const QColor& fill = {}, double pen = 1);
     Element& addImage(const QRectF& rect, const QImage& image);
+    // A Code 128 symbol of what `value` returns; nothing when the text has no symbol that fits.
+    Element& addBarcode(const QRectF& rect, std::function<QString(const PrintContext&)> value, const ModuleRule& rule);
     std::deque<Element>& elements() { return m_elements; }
     const std::deque<Element>& elements() const { return m_elements; }
 

@@ -29,7 +29,7 @@ enum class ItemKind : quint8 { Text, Line, Rect, Image };
 struct Item {
     ItemKind kind = ItemKind::Text;
     quint8 font = 0;
-    quint16 align = 0; // Qt::Alignment flags
+    quint16 align = 0; // Qt::Alignment flags; Qt::TextWordWrap for a text that keeps its line breaks
     QRectF rect;       // a line runs from topLeft to bottomRight
     QRgb colour = 0xFF000000;
     QRgb fill = 0;     // Rect: fill colour, 0 = none

@@ -1,5 +1,7 @@
 #include "Paginator.h"
 
+#include "Painting.h"
+
 namespace report {
 
 // The values of one row, kept while the next is read so a closing group's footer still
@@ -168,6 +170,8 @@ void Paginator::openPage()
 {
     m_page.emplace();
     m_page->number = ++m_pageNo;
+    m_column = 0;
+    m_columnRowHeight = 0;
     m_bandSeq = 0;
     m_page->size = m_report.pageSize();
     m_y = m_report.margins().top();
@@ -196,11 +200,14 @@ void Paginator::printBand(Band& band, const RowView* row, bool atBottom)
 {
     if (!band.enabled())
         return;
+    const bool sideBySide = band.kind() == BandKind::Detail && m_report.columns() > 1;
+    if (!sideBySide && !atBottom)
+        endColumnRow();
     // The page a band lands on is opened (with its headers) before the band's handler
     // runs, so the handler sees the state the headers left, as on paper.
     if (!atBottom) {
         ensurePage();
-        if (band.height() > 0 && m_y + band.height() > m_bottom && m_pageHasBody) {
+        if (band.height() > 0 && m_column == 0 && m_y + band.height() > m_bottom && m_pageHasBody) {
             closePage(false);
             openPage();
         }
@@ -215,13 +222,21 @@ void Paginator::printBand(Band& band, const RowView* row, bool atBottom)
         ensurePage();
         if (atBottom) {
             m_y = m_page->size.height() - m_report.margins().bottom() - h;
-        } else if (m_y + h > m_bottom && m_pageHasBody) {
+        } else if (m_column == 0 && m_y + h > m_bottom && m_pageHasBody) {
             // The handler made the band taller than the room left.
             closePage(false);
             openPage();
         }
-        draw(band, row, m_y);
-        m_y += h;
+        if (sideBySide) {
+            const double width = m_report.columnWidth();
+            draw(band, row, m_report.margins().left() + m_column * (width + m_report.columnSpacing()), m_y, width);
+            m_columnRowHeight = qMax(m_columnRowHeight, h);
+            if (++m_column == m_report.columns())
+                endColumnRow();
+        } else {
+            draw(band, row, m_report.margins().left(), m_y, m_report.contentWidth());
+            m_y += h;
+        }
         const BandKind k = band.kind();
         if (k != BandKind::Title && k != BandKind::PageHeader && k != BandKind::ColumnHeader && k != BandKind::PageFooter)
             m_pageHasBody = true;
@@ -230,14 +245,23 @@ void Paginator::printBand(Band& band, const RowView* row, bool atBottom)
         printBand(*child, row, atBottom);
 }
 
-void Paginator::draw(const Band& band, const RowView* row, double y)
+void Paginator::endColumnRow()
+{
+    if (m_column == 0)
+        return;
+    m_y += m_columnRowHeight;
+    m_column = 0;
+    m_columnRowHeight = 0;
+}
+
+void Paginator::draw(const Band& band, const RowView* row, double x, double y, double width)
 {
     Page& page = *m_page;
-    const QPointF origin(m_report.margins().left(), y);
+    const QPointF origin(x, y);
     if (band.colour().isValid()) {
         Item& it = page.items.emplace_back();
         it.kind = ItemKind::Rect;
-        it.rect = QRectF(origin, QSizeF(m_report.contentWidth(), band.height()));
+        it.rect = QRectF(origin, QSizeF(width, band.height()));
         it.fill = band.colour().rgba();
     }
     const PrintContext ctx{row, page.number};
@@ -262,6 +286,10 @@ void Paginator::draw(const Band& band, const RowView* row, double y)
             it.text = e.value ? e.value(ctx) : e.text;
             it.font = static_cast<quint8>(page.fontIndex(e.font));
             it.align = static_cast<quint16>(e.align.toInt());
+            if (e.cut)
+                it.text = cutToBox(it.text, e.font, r.size(), e.wrap);
+            if (e.wrap)
+                it.align |= static_cast<quint16>(Qt::TextWordWrap);
             if (e.data)
                 it.data = e.data(ctx);
             break;
@@ -283,6 +311,18 @@ void Paginator::draw(const Band& band, const RowView* row, double y)
             it.image = static_cast<int>(page.images.size());
             page.images.push_back(e.image);
             break;
+        case ElementKind::Barcode: {
+            page.items.pop_back();
+            const QRgb colour = e.colour.rgba();
+            for (const QRectF& bar : barcodeBars(e.value ? e.value(ctx) : e.text, r, e.barcode)) {
+                Item& b = page.items.emplace_back();
+                b.kind = ItemKind::Rect;
+                b.rect = bar;
+                b.fill = colour;
+                b.band = seq;
+            }
+            break;
+        }
         }
     }
 }

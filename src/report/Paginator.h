@@ -35,7 +35,9 @@ private:
     class Snapshot;
 
     void printBand(Band& band, const RowView* row, bool atBottom = false);
-    void draw(const Band& band, const RowView* row, double y);
+    void draw(const Band& band, const RowView* row, double x, double y, double width);
+    // Ends a row of side-by-side detail bands that is still open.
+    void endColumnRow();
     void ensurePage();
     void openPage();
     void closePage(bool last);
@@ -53,6 +55,8 @@ private:
     quint32 m_bandSeq = 0;
     double m_bottom = 0;
     bool m_pageHasBody = false;
+    int m_column = 0;           // the next column of a multi-column detail row
+    double m_columnRowHeight = 0;
     std::vector<QVariant> m_keys;
     std::unique_ptr<Snapshot> m_last; // the previous row, for group footers
 };

@@ -1,6 +1,7 @@
 #include "Painting.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QFontDatabase>
 #include <QPageLayout>
 #include <QPageSize>
@@ -31,9 +32,79 @@ QFont toFont(const FontStyle& style)
     return f;
 }
 
+QPageLayout pageLayout(const PageSetup& setup)
+{
+    const QSizeF portrait = setup.landscape ? setup.size.transposed() : setup.size;
+    const QSizeF mm(portrait.width() * 25.4 / kUnitsPerInch, portrait.height() * 25.4 / kUnitsPerInch);
+    const bool a4 = qAbs(mm.width() - 210) < 0.05 && qAbs(mm.height() - 297) < 0.05;
+    const QPageSize paper = a4 ? QPageSize(QPageSize::A4) : QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return QPageLayout(paper, setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
 namespace {
 
+// Metrics in page units, as the PDF writer and the preview lay text out (96 dpi).
+const QFontMetricsF& metricsFor(const FontStyle& style)
+{
+    thread_local std::vector<std::pair<FontStyle, std::unique_ptr<QFontMetricsF>>> cache;
+    for (const auto& [s, m] : cache)
+        if (s == style)
+            return *m;
+    static QImage device = [] {
+        QImage d(1, 1, QImage::Format_RGB32);
+        d.setDotsPerMeterX(qRound(kUnitsPerInch / 0.0254));
+        d.setDotsPerMeterY(qRound(kUnitsPerInch / 0.0254));
+        return d;
+    }();
+    loadReportFonts();
+    cache.emplace_back(style, std::make_unique<QFontMetricsF>(toFont(style), &device));
+    return *cache.back().second;
+}
+
+// The longest start of `text` whose width fits.
+QString cutLine(const QString& text, const QFontMetricsF& m, double width)
+{
+    if (m.horizontalAdvance(text) <= width)
+        return text;
+    qsizetype lo = 0, hi = text.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (m.horizontalAdvance(text.left(mid)) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return text.left(lo);
+}
+
 } // namespace
+
+QString cutToBox(const QString& text, const FontStyle& style, const QSizeF& box, bool wrap)
+{
+    const QFontMetricsF& m = metricsFor(style);
+    if (!wrap)
+        return cutLine(text, m, box.width());
+    const int maxLines = qMax(1, static_cast<int>(box.height() / m.lineSpacing()));
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.simplified().split(u' ', Qt::SkipEmptyParts)) {
+        const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+        if (m.horizontalAdvance(candidate) <= box.width()) {
+            line = candidate;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line = m.horizontalAdvance(word) <= box.width() ? word : cutLine(word, m, box.width());
+        if (lines.size() >= maxLines)
+            break;
+    }
+    if (!line.isEmpty() && lines.size() < maxLines)
+        lines << line;
+    while (lines.size() > maxLines)
+        lines.removeLast();
+    return lines.join(u'\n');
+}
 
 void paintPage(QPainter& painter, const Page& page)
 {
@@ -50,7 +121,8 @@ void paintPage(QPainter& painter, const Page& page)
                 painter.setFont(fonts.at(it.font));
             }
             painter.setPen(QColor::fromRgba(it.colour));
-            painter.drawText(it.rect, static_cast<int>(it.align) | Qt::TextSingleLine, it.text);
+            // Wrapped items carry their line breaks; the others stay on one line.
+            painter.drawText(it.rect, static_cast<int>(it.align) | ((it.align & Qt::TextWordWrap) ? 0 : Qt::TextSingleLine), it.text);
             break;
         case ItemKind::Line:
             painter.setPen(QPen(QColor::fromRgba(it.colour), it.pen));
@@ -91,8 +163,7 @@ void PdfSink::addPage(Page&& page)
         m_writer->setTitle(m_setup.title);
         m_writer->setCreator(QStringLiteral("Bensatonio"));
         m_writer->setResolution(static_cast<int>(kUnitsPerInch));
-        m_writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                            m_setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+        m_writer->setPageLayout(pageLayout(m_setup));
         m_painter = std::make_unique<QPainter>(m_writer.get());
     } else {
         m_writer->newPage();

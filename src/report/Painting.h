@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QIODevice>
+#include <QPageLayout>
 #include <memory>
 
 class QPainter;
@@ -19,6 +20,11 @@ bool loadReportFonts();
 void paintPage(QPainter& painter, const Page& page);
 // The font a page item's style stands for (kerning off, so measured widths stay the printed ones).
 QFont toFont(const FontStyle& style);
+// The paper a page setup stands for: A4 when it is A4, else a custom size, without margins.
+QPageLayout pageLayout(const PageSetup& setup);
+// The text as it fits a box in the given font, cut (never shrunk): one line cut at the
+// width, or with `wrap` whole words on as many lines as the height holds, joined by '\n'.
+QString cutToBox(const QString& text, const FontStyle& style, const QSizeF& box, bool wrap);
 
 // Writes the pages it receives into a PDF document on a device it does not own (the
 // device must stay open until finish()). Nothing is written for a report without pages.

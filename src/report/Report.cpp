@@ -11,8 +11,8 @@ Report::~Report() = default;
 
 QSizeF Report::pageSize() const
 {
-    const QSizeF a4(mmToUnits(210), mmToUnits(297));
-    return m_landscape ? a4.transposed() : a4;
+    const QSizeF paper(mmToUnits(m_paperMm.width()), mmToUnits(m_paperMm.height()));
+    return m_landscape ? paper.transposed() : paper;
 }
 
 Band& Report::addBand(BandKind kind, double height)

@@ -29,7 +29,23 @@ public:
 
     void setLandscape(bool on) { m_landscape = on; }
     bool landscape() const { return m_landscape; }
-    QSizeF pageSize() const; // A4 in units, turned for landscape
+    QSizeF pageSize() const; // A4 unless set, in units, turned for landscape
+    // A paper other than A4, in portrait millimetres.
+    void setPaperMm(const QSizeF& mm) { m_paperMm = mm; }
+    // Detail bands side by side: `count` columns `spacing` units apart, each `width` units
+    // wide (0: the content width shared out), filled left to right, then down.
+    void setColumns(int count, double spacing, double width = 0)
+    {
+        m_columns = qMax(1, count);
+        m_columnSpacing = spacing;
+        m_columnWidth = width;
+    }
+    int columns() const { return m_columns; }
+    double columnSpacing() const { return m_columnSpacing; }
+    double columnWidth() const
+    {
+        return m_columnWidth > 0 ? m_columnWidth : (contentWidth() - (m_columns - 1) * m_columnSpacing) / m_columns;
+    }
     void setMargins(const QMarginsF& m) { m_margins = m; }
     const QMarginsF& margins() const { return m_margins; }
     double contentWidth() const { return pageSize().width() - m_margins.left() - m_margins.right(); }
@@ -54,6 +70,10 @@ public:
 
 private:
     bool m_landscape = false;
+    QSizeF m_paperMm{210, 297};
+    int m_columns = 1;
+    double m_columnSpacing = 0;
+    double m_columnWidth = 0;
     QMarginsF m_margins;
     QString m_title;
     std::vector<std::unique_ptr<Band>> m_bands;

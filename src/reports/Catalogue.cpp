@@ -1,6 +1,7 @@
 #include "Catalogue.h"
 
 #include "BenchListing.h"
+#include "TEtiquetaTombo.h"
 #include "TListaBens.h"
 #include "TListaBensatonio.h"
 #include "TListaBensGrupo.h"
@@ -234,6 +235,8 @@ const report::Registry& catalogue()
         r.add({QStringLiteral("TListaEntradas"), QStringLiteral("Listagem Aquisições"), period, periodListing<TListaEntradas>()});
         r.add({QStringLiteral("TListaSaidas"), QStringLiteral("Listagem de Baixas"), period, periodListing<TListaSaidas>()});
         addListings(r);
+        r.add({QStringLiteral("TEtiquetaTombo"), QStringLiteral("Etiquetas de tombo dos bens selecionados"), {},
+               [](report::ReportEnv& env) -> std::unique_ptr<report::Report> { return std::make_unique<TEtiquetaTombo>(env); }});
         return r;
     }();
     return registry;

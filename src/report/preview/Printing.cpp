@@ -18,7 +18,7 @@ void PrinterSink::begin(const PageSetup& setup)
     m_pages = 0;
     m_printer.setDocName(setup.title);
     m_printer.setFullPage(true);
-    m_printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+    m_printer.setPageLayout(pageLayout(setup));
 }
 
 void PrinterSink::addPage(Page&& page)
