@@ -3,6 +3,7 @@
 #include "MaintenanceListingCommand.h"
 #include "ReportDialogLauncher.h"
 
+#include <access/TCad_Usuario.h>
 #include <access/TPrincipal.h>
 #include <assets/IndexDescriptionForm.h>
 #include <assets/TCad_Bensat.h>
@@ -18,7 +19,8 @@
 
 namespace app {
 
-void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores::Context& context, data::TDados& dados)
+void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores::Context& context, data::TDados& dados,
+                       acesso::FingerprintReader* reader)
 {
     using Command = acesso::TPrincipal::ModuleCommand;
     using Rights = std::function<records::Rights()>;
@@ -46,6 +48,12 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
         [](const auto& c) { return assets::TCad_ModeloBensat::create(c).release(); });
     add("U&nidades", {}, {0, 4, -1}, "TCad_UnidadeCNPJ", [&dados](const auto& c) { return assets::TCad_UnidadeCNPJ::create(c, dados).release(); });
     add("Cadastro de UFI&R", {}, {0, 5, -1}, "TCad_UFIR", [&dados](const auto& c) { return assets::TCad_UFIR::create(c, dados).release(); });
+    add("&Usuários", QKeySequence(Qt::CTRL | Qt::Key_U), {0, 6, -1}, "TCad_Usuario", [&dados, &principal, reader](const auto& c) {
+        auto w = acesso::TCad_Usuario::create(c, dados);
+        w->setFingerprintReader(reader);
+        w->setHelp([&principal](int topic) { principal.showHelp(topic); });
+        return w.release();
+    });
     add("&Computadores", {}, {0, 8, 0}, "TCad_Computer", [](const auto& c) { return assets::TCad_Computer::create(c).release(); });
     add("&Impressoras", {}, {0, 8, 1}, "TCad_Impressor",
         [](const auto& c) { return assets::TCad_Impressor::create(c).release(); });

@@ -3,6 +3,7 @@
 #include <assets/TCad_Setores.h>
 
 namespace acesso {
+class FingerprintReader;
 class TPrincipal;
 }
 namespace data {
@@ -11,7 +12,9 @@ class TDados;
 
 namespace app {
 
-// The menu commands of the module windows that exist, with their menu positions.
-void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores::Context& context, data::TDados& dados);
+// The menu commands of the module windows that exist, with their menu positions. The
+// workstation's fingerprint reader (none: no reader) must outlive the main window.
+void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores::Context& context, data::TDados& dados,
+                       acesso::FingerprintReader* reader = nullptr);
 
 } // namespace app

@@ -111,7 +111,7 @@ int main(int argc, char* argv[])
         principal.setHelp(config.value(QStringLiteral("ajuda"), QStringLiteral("endereco"), QStringLiteral("https://bensatonio.example.org/ajuda")),
                           [](const QUrl& url) { QDesktopServices::openUrl(url); });
     }
-    app::addModuleCommands(principal, {sgbd, prompter, session, data::Clock::current(), options.exeDir, {}}, dados);
+    app::addModuleCommands(principal, {sgbd, prompter, session, data::Clock::current(), options.exeDir, {}}, dados, reader.get());
     splash.close();
     principal.showMaximized();
 

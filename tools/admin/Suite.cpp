@@ -2,6 +2,7 @@
 
 #include <data/PrivateFile.h>
 #include <data/ProcessValues.h>
+#include <data/UserPassword.h>
 #include <db/DbError.h>
 #include <db/SqlScript.h>
 #include <db/Statement.h>
@@ -256,10 +257,9 @@ bool setPassword(const Target& target, int userCode, const QString& password)
     const DatabaseInfo& fatura = suiteDatabases().front();
     db::Connection c = db::Connection::attach(target.params(fatura));
     db::Transaction tr(c);
-    const quint64 n = db::Statement::exec(tr, QStringLiteral("UPDATE USUARIOS SET SENHA = :SENHA WHERE CODIGO = :CODIGO"),
-                                          {{QStringLiteral("SENHA"), password}, {QStringLiteral("CODIGO"), userCode}});
+    const bool found = data::writeUserPassword(tr, userCode, password);
     tr.commit();
-    return n > 0;
+    return found;
 }
 
 QString generatePassword(int length)
