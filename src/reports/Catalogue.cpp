@@ -1,6 +1,7 @@
 #include "Catalogue.h"
 
 #include "BenchListing.h"
+#include "TListaAcesso.h"
 #include "TListaBensatonio.h"
 #include "TListaEntradas.h"
 #include "TListaSaidas.h"
@@ -118,6 +119,21 @@ const report::Registry& catalogue()
         const QStringList period = {QStringLiteral("DE"), QStringLiteral("ATE"), QStringLiteral("UNIDADE1"), QStringLiteral("UNIDADE2")};
         r.add({QStringLiteral("TListaEntradas"), QStringLiteral("Listagem Aquisições"), period, periodListing<TListaEntradas>()});
         r.add({QStringLiteral("TListaSaidas"), QStringLiteral("Listagem de Baixas"), period, periodListing<TListaSaidas>()});
+        r.add({QStringLiteral("TListaAcesso"), QStringLiteral("Listagem de Acesso por Usuário (OPERADOR: um usuário; sem ele, todos)"),
+               {QStringLiteral("OPERADOR")}, [](report::ReportEnv& env) -> std::unique_ptr<report::Report> {
+                   auto listing = std::make_unique<TListaAcesso>(env);
+                   const bool one = env.params.contains(QStringLiteral("OPERADOR"));
+                   listing->setUser(one ? static_cast<int>(db::variantToInteger(env.params.value(QStringLiteral("OPERADOR")))) : 0, !one);
+                   return listing;
+               }});
+        r.add({QStringLiteral("TListaPerfil"), QStringLiteral("Listagem de Perfil de Usuários"), {},
+               [](report::ReportEnv& env) -> std::unique_ptr<report::Report> { return std::make_unique<TListaPerfil>(env); }});
+        r.add({QStringLiteral("TListaAcesso2"), QStringLiteral("Listagem de Usuários com Acesso a Tela"), {QStringLiteral("PROGRAMA")},
+               [](report::ReportEnv& env) -> std::unique_ptr<report::Report> {
+                   auto listing = std::make_unique<TListaAcesso2>(env);
+                   listing->setProgram(env.params.value(QStringLiteral("PROGRAMA")).toString().trimmed());
+                   return listing;
+               }});
         return r;
     }();
     return registry;

@@ -126,6 +126,7 @@ const char* kHelp = R"(Comandos:
   passwd CODIGO [--dir PASTA] [--new-password SENHA]
                                            define a senha de um usuário (pergunta se omitida)
   seed  --assets N [--dir PASTA]           acrescenta N bens sintéticos (com manutenções)
+  seed  --users N [--dir PASTA]            acrescenta N usuários com acesso a todos os programas
   report CLASSE --pdf ARQUIVO [--param CHAVE=VALOR]... [--user CODIGO] [--dir PASTA]
                                            gera o relatório em PDF com os bancos do config.ini
                                            da pasta (--user: o usuário do rodapé)
@@ -152,6 +153,7 @@ int run(QCoreApplication& app)
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuário do banco de dados."), QStringLiteral("usuario"), QStringLiteral("SYSDBA"));
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Senha do banco de dados."), QStringLiteral("senha"));
     const QCommandLineOption assets(QStringLiteral("assets"), QStringLiteral("Quantidade de bens (seed)."), QStringLiteral("n"));
+    const QCommandLineOption users(QStringLiteral("users"), QStringLiteral("Quantidade de usuários (seed)."), QStringLiteral("n"));
     const QCommandLineOption newPassword(QStringLiteral("new-password"), QStringLiteral("Nova senha (passwd)."), QStringLiteral("senha"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Arquivo PDF do relatório (report)."), QStringLiteral("arquivo"));
     const QCommandLineOption param(QStringLiteral("param"), QStringLiteral("Critério do relatório (report)."), QStringLiteral("chave=valor"));
@@ -160,7 +162,7 @@ int run(QCoreApplication& app)
     const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("config.ini com a seção email (mail-test, mail-queue)."), QStringLiteral("arquivo"));
     const QCommandLineOption once(QStringLiteral("once"), QStringLiteral("Uma passada pela fila (mail-queue)."));
     const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Lista a fila (mail-queue)."));
-    p.addOptions({dir, demo, force, server, user, password, assets, newPassword, pdf, param, mailTo, attach, config, once, list});
+    p.addOptions({dir, demo, force, server, user, password, assets, users, newPassword, pdf, param, mailTo, attach, config, once, list});
     p.process(app);
 
     const QStringList args = p.positionalArguments();
@@ -223,6 +225,19 @@ int run(QCoreApplication& app)
             return 1;
         }
         out() << "Senha do usuário " << code << " alterada" << Qt::endl;
+        return 0;
+    }
+    if (command == u"seed" && p.isSet(users)) {
+        bool ok = false;
+        const qint64 n = p.value(users).toLongLong(&ok);
+        if (!ok || n <= 0) {
+            err() << "Informe a quantidade: bensat-admin seed --users N" << Qt::endl;
+            return 2;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 added = admin::seedUsers(target, n, [](const QString& m) { out() << m << Qt::endl; });
+        out() << added << " usuários em " << clock.elapsed() / 1000.0 << " s" << Qt::endl;
         return 0;
     }
     if (command == u"seed") {
