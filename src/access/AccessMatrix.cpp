@@ -238,27 +238,36 @@ void AccessMatrix::grantProfile(int funcao, const QStringList& programs)
         });
 }
 
-void AccessMatrix::applyProfile(int user, int funcao)
+void AccessMatrix::merge(int user, const std::vector<MatrixRight>& rows, bool withPrint)
 {
     db::Transaction& tr = m_sgbd.transaction(data::Db::Fatura);
-    const std::vector<MatrixRight> rows = profileRights(funcao);
     committed(tr, [&] {
         for (const MatrixRight& r : rows) {
-            if (const auto acesso = existing(user, r.programa)) {
-                db::Statement::exec(tr,
-                                    QStringLiteral("update ACESSOSP set INCLUIR = :INCLUIR, ALTERAR = :ALTERAR, EXCLUIR = :EXCLUIR,\n"
-                                                   "USER2 = :USER2, DATA2 = :DATA2 where ACESSO = :ACESSO"),
-                                    {{QStringLiteral("INCLUIR"), yn(r.incluir)},
-                                     {QStringLiteral("ALTERAR"), yn(r.alterar)},
-                                     {QStringLiteral("EXCLUIR"), yn(r.excluir)},
-                                     {QStringLiteral("USER2"), m_session.userCode},
-                                     {QStringLiteral("DATA2"), m_clock.now()},
-                                     {QStringLiteral("ACESSO"), *acesso}});
-            } else {
-                insertRight(user, r.programa, &r, false);
+            const auto acesso = existing(user, r.programa);
+            if (!acesso) {
+                insertRight(user, r.programa, &r, withPrint);
+                continue;
             }
+            QVariantMap values{{QStringLiteral("INCLUIR"), yn(r.incluir)},
+                               {QStringLiteral("ALTERAR"), yn(r.alterar)},
+                               {QStringLiteral("EXCLUIR"), yn(r.excluir)},
+                               {QStringLiteral("USER2"), m_session.userCode},
+                               {QStringLiteral("DATA2"), m_clock.now()},
+                               {QStringLiteral("ACESSO"), *acesso}};
+            if (withPrint)
+                values.insert(QStringLiteral("IMPRIMIR"), yn(r.imprimir));
+            db::Statement::exec(tr,
+                                QStringLiteral("update ACESSOSP set INCLUIR = :INCLUIR, ALTERAR = :ALTERAR, EXCLUIR = :EXCLUIR,%1\n"
+                                               "USER2 = :USER2, DATA2 = :DATA2 where ACESSO = :ACESSO")
+                                    .arg(withPrint ? QStringLiteral(" IMPRIMIR = :IMPRIMIR,") : QString()),
+                                values);
         }
     });
+}
+
+void AccessMatrix::applyProfile(int user, int funcao)
+{
+    merge(user, profileRights(funcao), false);
 }
 
 AccessMatrix::CopyResult AccessMatrix::copy(int from, const QString& target)
@@ -272,26 +281,7 @@ AccessMatrix::CopyResult AccessMatrix::copy(int from, const QString& target)
         return CopyResult::Ignored;
     if (!number || to <= 0 || !user(to))
         return CopyResult::UnknownUser;
-    db::Transaction& tr = m_sgbd.transaction(data::Db::Fatura);
-    const std::vector<MatrixRight> rows = rights(from);
-    committed(tr, [&] {
-        for (const MatrixRight& r : rows) {
-            if (const auto acesso = existing(to, r.programa)) {
-                db::Statement::exec(tr,
-                                    QStringLiteral("update ACESSOSP set INCLUIR = :INCLUIR, ALTERAR = :ALTERAR, EXCLUIR = :EXCLUIR,\n"
-                                                   "IMPRIMIR = :IMPRIMIR, USER2 = :USER2, DATA2 = :DATA2 where ACESSO = :ACESSO"),
-                                    {{QStringLiteral("INCLUIR"), yn(r.incluir)},
-                                     {QStringLiteral("ALTERAR"), yn(r.alterar)},
-                                     {QStringLiteral("EXCLUIR"), yn(r.excluir)},
-                                     {QStringLiteral("IMPRIMIR"), yn(r.imprimir)},
-                                     {QStringLiteral("USER2"), m_session.userCode},
-                                     {QStringLiteral("DATA2"), m_clock.now()},
-                                     {QStringLiteral("ACESSO"), *acesso}});
-            } else {
-                insertRight(to, r.programa, &r, true);
-            }
-        }
-    });
+    merge(to, rights(from), true);
     return CopyResult::Copied;
 }
 

@@ -124,6 +124,9 @@ private:
     // flags: none for a plain grant; keepPrint takes their print flag instead of the program's default.
     void insertRight(int user, const QString& program, const MatrixRight* flags, bool keepPrint);
     std::optional<qint64> existing(int user, const QString& program) const;
+    // The rows' flags onto the user's own rows, one per program, in one transaction: an
+    // existing row takes them (and the print flag when withPrint), a missing one is added.
+    void merge(int user, const std::vector<MatrixRight>& rows, bool withPrint);
 
     data::TSGBD& m_sgbd;
     const data::Session& m_session;

@@ -227,13 +227,20 @@ int run(QCoreApplication& app)
         out() << "Senha do usuário " << code << " alterada" << Qt::endl;
         return 0;
     }
-    if (command == u"seed" && p.isSet(users)) {
+    // The count an option of "seed" gives; 0 (after saying how to give it) when it is no count.
+    const auto seedCount = [&p](const QCommandLineOption& option) -> qint64 {
         bool ok = false;
-        const qint64 n = p.value(users).toLongLong(&ok);
+        const qint64 n = p.value(option).toLongLong(&ok);
         if (!ok || n <= 0) {
-            err() << "Informe a quantidade: bensat-admin seed --users N" << Qt::endl;
-            return 2;
+            err() << "Informe a quantidade: bensat-admin seed --" << option.names().first() << " N" << Qt::endl;
+            return 0;
         }
+        return n;
+    };
+    if (command == u"seed" && p.isSet(users)) {
+        const qint64 n = seedCount(users);
+        if (n == 0)
+            return 2;
         QElapsedTimer clock;
         clock.start();
         const qint64 added = admin::seedUsers(target, n, [](const QString& m) { out() << m << Qt::endl; });
@@ -241,12 +248,9 @@ int run(QCoreApplication& app)
         return 0;
     }
     if (command == u"seed") {
-        bool ok = false;
-        const qint64 n = p.value(assets).toLongLong(&ok);
-        if (!ok || n <= 0) {
-            err() << "Informe a quantidade: bensat-admin seed --assets N" << Qt::endl;
+        const qint64 n = seedCount(assets);
+        if (n == 0)
             return 2;
-        }
         QElapsedTimer clock;
         clock.start();
         const auto r = admin::seedAssets(target, n, [](const QString& m) { out() << m << Qt::endl; });
