@@ -1,4 +1,5 @@
 #include "TPrincipal.h"
+#include "AccessMatrix.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -214,6 +215,31 @@ QAction* TPrincipal::entry(MenuPosition p) const
     if (!a->menu() || p.submenu >= a->menu()->actions().size())
         return nullptr;
     return a->menu()->actions()[p.submenu];
+}
+
+std::vector<MenuNode> TPrincipal::menuTree() const
+{
+    auto listed = [](const QAction* a) {
+        return a->isVisible() && !a->isSeparator() && a->property(kTag).toInt() != -1 && !a->text().trimmed().isEmpty();
+    };
+    std::vector<MenuNode> tree;
+    for (QMenu* top : m_menus) {
+        if (!top->menuAction()->isVisible())
+            continue;
+        MenuNode root{data::LimpaTitulo(top->title()).trimmed(), {}};
+        for (QAction* a : top->actions()) {
+            if (!listed(a) || data::LimpaTitulo(a->text()).trimmed() == u"Relatório Dinâmico")
+                continue;
+            MenuNode node{data::LimpaTitulo(a->text()).trimmed(), {}};
+            if (a->menu())
+                for (QAction* s : a->menu()->actions())
+                    if (listed(s))
+                        node.children.push_back({data::LimpaTitulo(s->text()).trimmed(), {}});
+            root.children.push_back(std::move(node));
+        }
+        tree.push_back(std::move(root));
+    }
+    return tree;
 }
 
 void TPrincipal::wire(QAction* action)

@@ -20,6 +20,8 @@ class Prompter;
 
 namespace acesso {
 
+struct MenuNode;
+
 // What a report command opens: a report or its filter dialog. Made on the command's first
 // use and owned by the main window from then on, so every later use finds it as it was left.
 class ReportLauncher {
@@ -95,6 +97,10 @@ public:
     // The menu entry with that caption (compared without surrounding blanks), or at a position.
     QAction* command(const QString& caption) const;
     QAction* entry(MenuPosition position) const;
+    // The commands this build shows, as a tree of captions without "&": top-level menus,
+    // their entries and sub-entries; separators, "Relatório Dinâmico" and entries kept out
+    // of the program table (tag -1) are left out.
+    std::vector<MenuNode> menuTree() const;
     // AbrirForm: the module window of that name, created on first use and reused after.
     QWidget* AbrirForm(const QString& objectName, const std::function<QWidget*()>& create);
 

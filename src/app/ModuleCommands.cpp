@@ -4,6 +4,7 @@
 #include "ReportDialogLauncher.h"
 
 #include <access/TCad_Usuario.h>
+#include <access/TControleAcesso.h>
 #include <access/TPrincipal.h>
 #include <assets/IndexDescriptionForm.h>
 #include <assets/TCad_Bensat.h>
@@ -14,10 +15,56 @@
 #include <assets/TCad_UFIR.h>
 #include <assets/TCad_UnidadeCNPJ.h>
 #include <assets/TImportaBens.h>
+#include <data/Clock.h>
+#include <data/IniFile.h>
+#include <messaging/CurlMailSender.h>
 #include <reports/TFiltroBensatonio.h>
 #include <reports/TFiltroSaidas.h>
+#include <reports/TListaAcesso.h>
 
 namespace app {
+
+namespace {
+
+// Runs one of the access listings on the screen or the printer.
+void printAccess(const assets::TCad_Setores::Context& c, data::TDados& dados, QWidget* owner, const acesso::AccessPrint& p)
+{
+    report::ReportEnv env{c.sgbd, dados, c.session.userName, c.clock.now(), {}};
+    reports::ScreenAndPrinter output(c.prompter, owner);
+    std::unique_ptr<report::Report> listing;
+    switch (p.kind) {
+    case acesso::AccessPrint::Kind::Acesso: {
+        auto r = std::make_unique<reports::TListaAcesso>(env);
+        r->setUser(p.user, p.allUsers);
+        listing = std::move(r);
+        break;
+    }
+    case acesso::AccessPrint::Kind::Perfil:
+        listing = std::make_unique<reports::TListaPerfil>(env);
+        break;
+    case acesso::AccessPrint::Kind::Acesso2: {
+        auto r = std::make_unique<reports::TListaAcesso2>(env);
+        r->setProgram(p.program);
+        listing = std::move(r);
+        break;
+    }
+    }
+    output.run(*listing, p.direct ? 1 : 0);
+}
+
+// "Relatório de Controle de &Acesso": every user's rights, previewed.
+class AccessReportLauncher : public acesso::ReportLauncher {
+public:
+    AccessReportLauncher(const assets::TCad_Setores::Context& c, data::TDados& dados, QWidget* owner) : m_c(c), m_dados(dados), m_owner(owner) {}
+    void launch() override { printAccess(m_c, m_dados, m_owner, {acesso::AccessPrint::Kind::Acesso, 0, true, {}, false}); }
+
+private:
+    assets::TCad_Setores::Context m_c;
+    data::TDados& m_dados;
+    QWidget* m_owner;
+};
+
+} // namespace
 
 void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores::Context& context, data::TDados& dados,
                        acesso::FingerprintReader* reader)
@@ -58,6 +105,24 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
     add("&Impressoras", {}, {0, 8, 1}, "TCad_Impressor",
         [](const auto& c) { return assets::TCad_Impressor::create(c).release(); });
     add("Importar Bens", {}, {2, 10, -1}, "TImportaBens", [](const auto& c) { return assets::TImportaBens::create(c).release(); });
+    // The access window registers itself at its own menu position; the sender lives as long
+    // as the command.
+    auto mail = std::make_shared<messaging::CurlMailSender>(
+        messaging::MailSettings::fromIni(data::IniFile(context.exeDir + QStringLiteral("/config.ini"))));
+    principal.addModuleCommand(Command{QStringLiteral("Controle de Acesso"), {}, {2, 4, -1}, QStringLiteral("F"), QStringLiteral("TControleAcesso"),
+                                       [context, &dados, &principal, mail](Rights) -> QWidget* {
+                                           acesso::TControleAcesso::Context c{context.sgbd, context.prompter, context.session, context.clock,
+                                                                               [&principal] { return principal.menuTree(); }, mail.get(),
+                                                                               [&principal](int topic) { principal.showHelp(topic); }, {}};
+                                           auto* window = new acesso::TControleAcesso(c);
+                                           window->setPrint([context, &dados, window](const acesso::AccessPrint& p) {
+                                               printAccess(context, dados, window, p);
+                                           });
+                                           return window;
+                                       },
+                                       QString()});
+    principal.addReportCommand({QStringLiteral("Relatório de Controle de &Acesso"), {1, 8, 2}, QStringLiteral("F"),
+                                [context, &dados](QWidget* owner) { return std::make_unique<AccessReportLauncher>(context, dados, owner); }});
     addDialogCommand<reports::TFiltroBensatonio>(principal, QStringLiteral("Avaliação Bensatonial"), {1, 5, -1}, context, dados);
     addDialogCommand<reports::TFiltroSaidas>(principal, QStringLiteral("Baixa de Bens"), {1, 7, -1}, context, dados);
     addMaintenanceListingCommand(principal, context, dados);

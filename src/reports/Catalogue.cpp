@@ -2,13 +2,14 @@
 
 #include "BenchListing.h"
 #include "TEtiquetaTombo.h"
+#include "TListaAcesso.h"
 #include "TListaBens.h"
-#include "TListaBensatonio.h"
 #include "TListaBensGrupo.h"
 #include "TListaBensGrupoSetor.h"
 #include "TListaBensSecretariaEstadual.h"
 #include "TListaBensSetor.h"
 #include "TListaBensSetor2.h"
+#include "TListaBensatonio.h"
 #include "TListaBenssUBGrupo.h"
 #include "TListaEntradas.h"
 #include "TListaGrupoBensat.h"
@@ -237,6 +238,21 @@ const report::Registry& catalogue()
         addListings(r);
         r.add({QStringLiteral("TEtiquetaTombo"), QStringLiteral("Etiquetas de tombo dos bens selecionados"), {},
                [](report::ReportEnv& env) -> std::unique_ptr<report::Report> { return std::make_unique<TEtiquetaTombo>(env); }});
+        r.add({QStringLiteral("TListaAcesso"), QStringLiteral("Listagem de Acesso por Usuário (OPERADOR: um usuário; sem ele, todos)"),
+               {QStringLiteral("OPERADOR")}, [](report::ReportEnv& env) -> std::unique_ptr<report::Report> {
+                   auto listing = std::make_unique<TListaAcesso>(env);
+                   const bool one = env.params.contains(QStringLiteral("OPERADOR"));
+                   listing->setUser(one ? static_cast<int>(db::variantToInteger(env.params.value(QStringLiteral("OPERADOR")))) : 0, !one);
+                   return listing;
+               }});
+        r.add({QStringLiteral("TListaPerfil"), QStringLiteral("Listagem de Perfil de Usuários"), {},
+               [](report::ReportEnv& env) -> std::unique_ptr<report::Report> { return std::make_unique<TListaPerfil>(env); }});
+        r.add({QStringLiteral("TListaAcesso2"), QStringLiteral("Listagem de Usuários com Acesso a Tela"), {QStringLiteral("PROGRAMA")},
+               [](report::ReportEnv& env) -> std::unique_ptr<report::Report> {
+                   auto listing = std::make_unique<TListaAcesso2>(env);
+                   listing->setProgram(env.params.value(QStringLiteral("PROGRAMA")).toString().trimmed());
+                   return listing;
+               }});
         return r;
     }();
     return registry;

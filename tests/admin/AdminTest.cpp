@@ -110,6 +110,21 @@ TEST(Admin, SeedAddsAssetsWithMaintenanceInProportion)
     EXPECT_EQ(count(c, QStringLiteral("SELECT MAX(PRODUTO) FROM BENSATONIO")), 1010);
 }
 
+TEST(Admin, SeedAddsUsersWithARightOnEveryProgramAndTwentyProfiles)
+{
+    TestDb t;
+    admin::Target target = t.suite(true);
+    Connection c = t.attach(target, QStringLiteral("fatura"));
+    const qint64 programs = count(c, QStringLiteral("SELECT COUNT(*) FROM PROGRAMASP"));
+    const qint64 users = count(c, QStringLiteral("SELECT COUNT(*) FROM USUARIOS"));
+    EXPECT_EQ(admin::seedUsers(target, 700), 700);
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM USUARIOS")), users + 700);
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM ACESSOSP A JOIN USUARIOS U ON U.CODIGO = A.OPERADOR WHERE U.A_NOME STARTING 'USUARIO SINTETICO'")),
+              700 * programs);
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT OPERADOR, PROGRAMA FROM ACESSOSP GROUP BY 1, 2 HAVING COUNT(*) > 1)")), 0);
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM FUNCAO")), 20);
+}
+
 TEST(Admin, DemoDataLooksLikeAHospitalAndGeneratorsFollowIt)
 {
     TestDb t;

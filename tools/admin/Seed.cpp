@@ -187,4 +187,52 @@ END)");
     return result;
 }
 
+qint64 seedUsers(const Target& target, qint64 count, const Progress& progress)
+{
+    db::Connection c = db::Connection::attach(target.params(database(QLatin1String("fatura"))));
+    db::Transaction tr(c);
+    db::Statement::exec(tr, QStringLiteral("UPDATE OR INSERT INTO DEPTO (DEPTO, NOME) VALUES (1, 'Administração') MATCHING (DEPTO)"));
+    // Profiles first, then users in server-side batches committed between them.
+    db::Statement(tr, QStringLiteral(R"(
+EXECUTE BLOCK AS
+  DECLARE F INTEGER;
+BEGIN
+  WHILE ((SELECT COUNT(*) FROM FUNCAO) < 20) DO
+  BEGIN
+    INSERT INTO FUNCAO (NOME) VALUES ('Perfil sintético') RETURNING FUNCAO INTO :F;
+    UPDATE FUNCAO SET NOME = 'Perfil sintético ' || :F WHERE FUNCAO = :F;
+    INSERT INTO PERFILAP (FUNCAO, PROGRAMA, INCLUIR, ALTERAR, EXCLUIR, IMPRIMIR, CACHES)
+      SELECT :F, PROGRAMA, 'S', 'N', 'N', 'S', 'N' FROM PROGRAMASP;
+  END
+END)"), db::ParamStyle::Raw).execute();
+    tr.commit();
+    constexpr qint64 kBatch = 500;
+    qint64 done = 0;
+    while (done < count) {
+        const qint64 n = std::min(kBatch, count - done);
+        db::Transaction batch(c);
+        db::Statement(batch, QStringLiteral(R"(
+EXECUTE BLOCK AS
+  DECLARE I INTEGER = 0;
+  DECLARE U INTEGER;
+BEGIN
+  SELECT COALESCE(MAX(CODIGO), 1) FROM USUARIOS INTO :U;
+  WHILE (I < %1) DO
+  BEGIN
+    U = U + 1;
+    INSERT INTO USUARIOS (CODIGO, A_NOME, APELIDO, A_CPF, SENHA, ATIVO, DEPTO, SEXO)
+      VALUES (:U, 'USUARIO SINTETICO ' || :U, 'Sint' || :U, LPAD(:U, 11, '0'), 'Sint@2026', 'S', 1, DECODE(MOD(:U, 2), 0, 'M', 'F'));
+    INSERT INTO ACESSOSP (OPERADOR, PROGRAMA, INCLUIR, ALTERAR, EXCLUIR, IMPRIMIR, CACHES, USER1, DATA1)
+      SELECT :U, PROGRAMA, 'S', DECODE(MOD(:U, 3), 0, 'S', 'N'), 'N', 'S', 'N', 1, CURRENT_TIMESTAMP FROM PROGRAMASP;
+    I = I + 1;
+  END
+END)").arg(n), db::ParamStyle::Raw).execute();
+        batch.commit();
+        done += n;
+        if (progress)
+            progress(QStringLiteral("%1 usuários").arg(done));
+    }
+    return done;
+}
+
 } // namespace admin

@@ -16,4 +16,8 @@ struct SeedResult {
 // second and third tags on some, and one in 13 is written off (at 09:00 of some day).
 SeedResult seedAssets(const Target& target, qint64 count, const Progress& progress = {});
 
+// Adds count synthetic users to the main database, each with a right on every registered
+// program, and tops the profiles up to 20 (each with every program). Returns the users added.
+qint64 seedUsers(const Target& target, qint64 count, const Progress& progress = {});
+
 } // namespace admin

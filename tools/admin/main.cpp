@@ -127,6 +127,7 @@ const char* kHelp = R"(Comandos:
   passwd CODIGO [--dir PASTA] [--new-password SENHA]
                                            define a senha de um usuário (pergunta se omitida)
   seed  --assets N [--dir PASTA]           acrescenta N bens sintéticos (com manutenções)
+  seed  --users N [--dir PASTA]            acrescenta N usuários com acesso a todos os programas
   report CLASSE --pdf ARQUIVO [--param CHAVE=VALOR]... [--user CODIGO] [--dir PASTA]
                                            gera o relatório em PDF com os bancos do config.ini
                                            da pasta (--user: o usuário do rodapé)
@@ -157,6 +158,7 @@ int run(QCoreApplication& app)
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Usuário do banco de dados."), QStringLiteral("usuario"), QStringLiteral("SYSDBA"));
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Senha do banco de dados."), QStringLiteral("senha"));
     const QCommandLineOption assets(QStringLiteral("assets"), QStringLiteral("Quantidade de bens (seed)."), QStringLiteral("n"));
+    const QCommandLineOption users(QStringLiteral("users"), QStringLiteral("Quantidade de usuários (seed)."), QStringLiteral("n"));
     const QCommandLineOption newPassword(QStringLiteral("new-password"), QStringLiteral("Nova senha (passwd)."), QStringLiteral("senha"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Arquivo PDF do relatório (report)."), QStringLiteral("arquivo"));
     const QCommandLineOption param(QStringLiteral("param"), QStringLiteral("Critério do relatório (report)."), QStringLiteral("chave=valor"));
@@ -170,7 +172,7 @@ int run(QCoreApplication& app)
     const QCommandLineOption existing(QStringLiteral("existing"), QStringLiteral("Tombos já cadastrados: skip ou update (import)."),
                                       QStringLiteral("skip|update"), QStringLiteral("skip"));
     const QCommandLineOption createLookups(QStringLiteral("create-lookups"), QStringLiteral("Cadastra unidades, setores, grupos e modelos que faltarem (import)."));
-    p.addOptions({dir, demo, force, server, user, password, assets, newPassword, pdf, param, mailTo, attach, config, once, list, dryRun, map,
+    p.addOptions({dir, demo, force, server, user, password, assets, users, newPassword, pdf, param, mailTo, attach, config, once, list, dryRun, map,
                   existing, createLookups});
     p.process(app);
 
@@ -236,13 +238,30 @@ int run(QCoreApplication& app)
         out() << "Senha do usuário " << code << " alterada" << Qt::endl;
         return 0;
     }
-    if (command == u"seed") {
+    // The count an option of "seed" gives; 0 (after saying how to give it) when it is no count.
+    const auto seedCount = [&p](const QCommandLineOption& option) -> qint64 {
         bool ok = false;
-        const qint64 n = p.value(assets).toLongLong(&ok);
+        const qint64 n = p.value(option).toLongLong(&ok);
         if (!ok || n <= 0) {
-            err() << "Informe a quantidade: bensat-admin seed --assets N" << Qt::endl;
-            return 2;
+            err() << "Informe a quantidade: bensat-admin seed --" << option.names().first() << " N" << Qt::endl;
+            return 0;
         }
+        return n;
+    };
+    if (command == u"seed" && p.isSet(users)) {
+        const qint64 n = seedCount(users);
+        if (n == 0)
+            return 2;
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 added = admin::seedUsers(target, n, [](const QString& m) { out() << m << Qt::endl; });
+        out() << added << " usuários em " << clock.elapsed() / 1000.0 << " s" << Qt::endl;
+        return 0;
+    }
+    if (command == u"seed") {
+        const qint64 n = seedCount(assets);
+        if (n == 0)
+            return 2;
         QElapsedTimer clock;
         clock.start();
         const auto r = admin::seedAssets(target, n, [](const QString& m) { out() << m << Qt::endl; });
