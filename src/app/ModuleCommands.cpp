@@ -17,6 +17,7 @@
 #include <assets/TImportaBens.h>
 #include <data/Clock.h>
 #include <data/IniFile.h>
+#include <maintenance/TCad_Agenda.h>
 #include <messaging/CurlMailSender.h>
 #include <reports/TFiltroBensatonio.h>
 #include <reports/TFiltroSaidas.h>
@@ -104,6 +105,9 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
     add("&Computadores", {}, {0, 8, 0}, "TCad_Computer", [](const auto& c) { return assets::TCad_Computer::create(c).release(); });
     add("&Impressoras", {}, {0, 8, 1}, "TCad_Impressor",
         [](const auto& c) { return assets::TCad_Impressor::create(c).release(); });
+    add("Agenda de Manutenção", {}, {2, 9, 0}, "TCad_Agenda", [](const auto& c) {
+        return new maintenance::TCad_Agenda({c.sgbd, c.prompter, c.session, c.clock, c.rights});
+    });
     add("Importar Bens", {}, {2, 10, -1}, "TImportaBens", [](const auto& c) { return assets::TImportaBens::create(c).release(); });
     // The access window registers itself at its own menu position; the sender lives as long
     // as the command.
