@@ -65,6 +65,12 @@ public:
     double asDouble(int index) const;
     QString asString(int index) const;
 
+    // The current row as the server sent it, copied cheaply, and a value read back from such
+    // a copy (decoded only when asked). A copy stays readable while this statement lives and
+    // its transaction is open (text blobs are read from the server then).
+    void copyRow(std::vector<unsigned char>& into) const;
+    QVariant valueOf(const std::vector<unsigned char>& row, int index) const;
+
     // Runs a statement once: prepare, bind the given parameters by name, execute, commit nothing.
     static quint64 exec(Transaction& tr, const QString& sql, const QVariantMap& params = {});
 
