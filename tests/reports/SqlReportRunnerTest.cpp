@@ -43,6 +43,20 @@ protected:
         return QStringLiteral("(ran)");
     }
 
+    // Cancelling waits for the server to be running the statement, as the owner sees it in
+    // the monitoring tables.
+    void untilTheServerRunsIt()
+    {
+        for (;;) {
+            const QVariantList running = owner(QStringLiteral(
+                "SELECT COUNT(*) FROM MON$STATEMENTS S JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID = S.MON$ATTACHMENT_ID "
+                "WHERE A.MON$USER = 'BENSAT_CONSULTA' AND S.MON$STATE = 1"));
+            if (running.value(0).toLongLong() > 0)
+                return;
+            std::this_thread::yield();
+        }
+    }
+
     SqlReportRunner runner{sgbd->queryParams()};
 };
 
@@ -133,15 +147,7 @@ TEST_F(SqlReportRunnerTest, CancelStopsALongStatementAndTheNextRunWorks)
 {
     QString message;
     std::thread worker([&] { message = refusal(QStringLiteral("SELECT COUNT(*) FROM BENSATONIO A, BENSATONIO B, BENSATONIO C, BENSATONIO D")); });
-    // Cancelled once the server is running it, as the owner sees in the monitoring tables.
-    for (;;) {
-        const QVariantList running = owner(QStringLiteral(
-            "SELECT COUNT(*) FROM MON$STATEMENTS S JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID = S.MON$ATTACHMENT_ID "
-            "WHERE A.MON$USER = 'BENSAT_CONSULTA' AND S.MON$STATE = 1"));
-        if (running.value(0).toLongLong() > 0)
-            break;
-        std::this_thread::yield();
-    }
+    untilTheServerRunsIt();
     runner.cancel();
     worker.join();
     EXPECT_EQ(message, SqlReportRunner::kCancelled);
@@ -201,6 +207,60 @@ TEST_F(SqlReportRunnerTest, TheQueryUserReadsEveryAssetTableAndChangesNone)
         "WHERE P.RDB$USER = 'BENSAT_CONSULTA'"));
     EXPECT_EQ(grants.value(0).toLongLong(), tables.size());
     EXPECT_EQ(grants.value(1).toLongLong(), 0);
+}
+
+} // namespace
+
+#include <reports/SqlReportJob.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+namespace {
+
+class SqlReportJobTest : public SqlReportRunnerTest {
+protected:
+    // Runs the event loop until the job reports; returns the failure message, empty on success.
+    QString outcome(reports::SqlReportJob& job)
+    {
+        QString message;
+        QEventLoop loop;
+        QObject::connect(&job, &reports::SqlReportJob::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&job, &reports::SqlReportJob::failed, &loop, [&](const QString& m) {
+            message = m;
+            loop.quit();
+        });
+        loop.exec();
+        return message;
+    }
+
+    int argc = 1;
+    char arg0[8] = "test";
+    char* argv[1] = {arg0};
+    QCoreApplication app{argc, argv};
+};
+
+TEST_F(SqlReportJobTest, AFailedOrCancelledRunKeepsThePreviousResult)
+{
+    reports::SqlReportJob job(sgbd->queryParams());
+    ASSERT_TRUE(job.start(QStringLiteral("SELECT SETOR FROM SETOR")));
+    EXPECT_FALSE(job.start(QStringLiteral("SELECT 1 FROM RDB$DATABASE"))); // one run at a time
+    EXPECT_EQ(outcome(job), QString());
+    const size_t sectors = job.result().rows.size();
+    ASSERT_GT(sectors, 1u);
+
+    for (const char* sql : {"DELETE FROM SETOR", "SELECT NAO_EXISTE FROM SETOR"}) {
+        ASSERT_TRUE(job.start(QString::fromUtf8(sql)));
+        EXPECT_NE(outcome(job), QString()) << sql;
+        EXPECT_EQ(job.result().rows.size(), sectors) << sql;
+        EXPECT_EQ(job.resultSql(), QStringLiteral("SELECT SETOR FROM SETOR"));
+    }
+
+    ASSERT_TRUE(job.start(QStringLiteral("SELECT COUNT(*) FROM BENSATONIO A, BENSATONIO B, BENSATONIO C, BENSATONIO D")));
+    untilTheServerRunsIt();
+    job.cancel();
+    EXPECT_EQ(outcome(job), SqlReportRunner::kCancelled);
+    EXPECT_EQ(job.result().rows.size(), sectors);
 }
 
 } // namespace
