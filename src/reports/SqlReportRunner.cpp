@@ -12,7 +12,8 @@ namespace {
 constexpr long long kNoPrivilege = 335544352; // isc_no_priv
 constexpr long long kCancelledCode = 335544794; // isc_cancelled
 
-// The first word after blanks and comments, upper case.
+// The first word after blanks and comments, upper case; the first character when no word
+// comes first; empty when nothing does.
 QString firstWord(const QString& sql)
 {
     qsizetype i = 0;
@@ -30,6 +31,8 @@ QString firstWord(const QString& sql)
     qsizetype j = i;
     while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
         ++j;
+    if (j == i)
+        return sql.mid(i, 1);
     return sql.mid(i, j - i).toUpper();
 }
 

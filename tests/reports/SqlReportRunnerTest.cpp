@@ -83,6 +83,7 @@ TEST_F(SqlReportRunnerTest, ChangesNothingWhateverTheStatement)
         {"SELECT GEN_ID(GEN_BENSATONIO, 1000) FROM RDB$DATABASE", SqlReportRunner::kNoAccess + "GEN_BENSATONIO"},
         {"SELECT NEXT VALUE FOR GEN_SETOR FROM RDB$DATABASE", SqlReportRunner::kNoAccess + "GEN_SETOR"},
         {"  -- nada\n  ", SqlReportRunner::kEmpty},
+        {"(SELECT 1 FROM RDB$DATABASE)", notOne},
     };
     for (const auto& c : cases) {
         const QString message = refusal(QString::fromUtf8(c.sql));
