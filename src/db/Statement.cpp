@@ -456,6 +456,21 @@ bool Statement::isSelect() const
     return m_impl->type == isc_info_sql_stmt_select || m_impl->type == isc_info_sql_stmt_select_for_upd;
 }
 
+bool Statement::isPlainSelect() const { return m_impl->type == isc_info_sql_stmt_select; }
+
+Column Statement::paramColumn(int index) const
+{
+    if (index < 0 || index >= paramCount())
+        throw UsageError(QStringLiteral("Parâmetro %1 fora de faixa").arg(index));
+    const Slot s = slotsOf(m_impl->serverIn).at(static_cast<size_t>(index));
+    Column c;
+    c.name = m_impl->parsed.names.value(index);
+    c.type = fieldTypeOf(s);
+    c.scale = -s.sqlScale;
+    c.length = s.length;
+    return c;
+}
+
 Transaction& Statement::transaction() const { return *m_impl->tr->owner; }
 
 int Statement::paramCount() const { return static_cast<int>(m_impl->values.size()); }

@@ -30,6 +30,8 @@ public:
 
     const QString& sql() const;
     bool isSelect() const;
+    // The server typed it a plain select: not "select ... for update", not a procedure call.
+    bool isPlainSelect() const;
     Transaction& transaction() const;
 
     // Parameters.
@@ -39,6 +41,8 @@ public:
     void setParam(const QString& name, const QVariant& value); // throws UsageError for an unknown name
     void setParam(int index, const QVariant& value);
     void clearParams();
+    // The type the server expects for a parameter, by position (name upper case, as paramNames).
+    Column paramColumn(int index) const;
 
     // Runs a statement that returns no cursor. Output values (RETURNING, a procedure's
     // outputs, a singleton select) can then be read with the column getters.
