@@ -255,13 +255,4 @@ BENCHMARK(BM_HandWriteOffs)->Unit(benchmark::kSecond)->Iterations(1)->Repetition
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    report::loadReportFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "ReportBenchMain.h"

@@ -310,13 +310,4 @@ BENCHMARK(BM_RawSynthetic)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    report::loadReportFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "ReportBenchMain.h"

@@ -65,15 +65,16 @@ QString refusedObject(const db::DbError& e)
     return object;
 }
 
-// A date typed for a text parameter goes the way the users read it.
+// A date given to a parameter the server typed as text goes in ISO order, which the server
+// reads the same whatever its date settings (dd/mm would be read month-first).
 QVariant forParameter(const db::Column& param, const QVariant& value)
 {
     if (!db::isTextType(param.type))
         return value;
     if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     return value;
 }
 

@@ -136,7 +136,9 @@ TEST_F(SqlReportRunnerTest, BindsValuesWithTheServersTypes)
                                                 "WHERE CAST(:nome AS VARCHAR(20)) = 'D''AVILA'"),
                                  {{QStringLiteral("data1"), QDate(2020, 3, 5)}, {QStringLiteral("nome"), QStringLiteral("D'AVILA")}});
     ASSERT_EQ(text.rows.size(), 1u);
-    EXPECT_EQ(text.rows[0].value(0).toString(), QStringLiteral("05/03/2020"));
+    // A date for a text parameter goes in ISO order: cast back to a date it is 5 March, not
+    // 3 May as "05/03/2020" would be read.
+    EXPECT_EQ(text.rows[0].value(0).toString(), QStringLiteral("2020-03-05"));
 
     // Only one of a pair given: the other is null, so nothing is between them.
     EXPECT_TRUE(runner.run(sql, {{QStringLiteral("data1"), day}}).rows.empty());
