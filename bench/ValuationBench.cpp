@@ -4,8 +4,8 @@
 //   - "Analitico" grouped by supplier to PDF vs fetching the same statement raw, valuing
 //     every asset with the same depreciation rules, reading each supplier's name once and
 //     painting the same texts on landscape pages by hand;
-//   - "Sintetico" to PDF (group headers and totals only) vs the raw fetch plus the
-//     arithmetic.
+//   - "Sintetico" without a middle group to PDF (group headers and totals only) vs the raw
+//     fetch plus the arithmetic.
 // The counters show how many warehouse reads each run made (one per distinct supplier).
 //
 //   build/bench/bench_valuation --benchmark_enable_random_interleaving=true
@@ -39,21 +39,24 @@ using reports::Depreciation;
 constexpr qint64 kAssets = 1000000;
 constexpr int kYear = 2025, kMonth = 6;
 
+// Analytic by supplier; synthetic without a middle group, so its pages are the few group
+// totals and what is left to measure is the engine's work per row.
 reports::ValuationCriteria criteria(bool synthetic)
 {
     reports::ValuationCriteria c;
     c.year = kYear;
     c.month = kMonth;
-    c.middle = reports::ValuationCriteria::Middle::Supplier;
+    c.middle = synthetic ? reports::ValuationCriteria::Middle::None : reports::ValuationCriteria::Middle::Supplier;
     c.synthetic = synthetic;
     return c;
 }
 
-// The listing's statement for the same criteria, written out.
-const QString kRawSql = QStringLiteral(
+// The listing's statements for the same criteria, written out.
+const QString kRawSelect = QStringLiteral(
     "SELECT PRODUTO, PLACA, NOME, MODELO, MARCA, ESTADO, VALOR, RESIDUAL, COMPRA, DATATOMBO, UNIDADE, SETOR, GRUPO, CLIFOR FROM BENSATONIO "
-    "WHERE ((CONTABIL IS NULL) OR (CONTABIL = 'S'))") + Depreciation::periodCondition() +
-    QStringLiteral(" ORDER BY UNIDADE, CLIFOR, SETOR, GRUPO, PLACA ASC");
+    "WHERE ((CONTABIL IS NULL) OR (CONTABIL = 'S'))") + Depreciation::periodCondition();
+const QString kRawSql = kRawSelect + QStringLiteral(" ORDER BY UNIDADE, CLIFOR, SETOR, GRUPO, PLACA ASC");
+const QString kRawSyntheticSql = kRawSelect + QStringLiteral(" ORDER BY UNIDADE, GRUPO, PLACA ASC");
 enum { cProduto, cPlaca, cNome, cModelo, cMarca, cEstado, cValor, cResidual, cCompra, cDataTombo, cUnidade, cSetor, cGrupo, cClifor };
 
 struct Group {
@@ -74,10 +77,10 @@ QHash<qint64, Group> readGroups(Suite& s)
 
 // Fetches the statement and values every asset; calls `row` with each and its valuation.
 template <typename Row>
-AssetValuation valueAll(Suite& s, const QHash<qint64, Group>& groups, Row&& row)
+AssetValuation valueAll(Suite& s, const QHash<qint64, Group>& groups, const QString& sql, Row&& row)
 {
     const Depreciation depreciation(kYear, kMonth);
-    db::Statement st(s.sgbd->transaction(data::Db::Bensat), kRawSql);
+    db::Statement st(s.sgbd->transaction(data::Db::Bensat), sql);
     const QVariantMap period = depreciation.periodParams();
     for (auto it = period.begin(); it != period.end(); ++it)
         st.setParam(it.key(), it.value());
@@ -280,7 +283,7 @@ void BM_HandAnalytic(benchmark::State& state)
     for (auto _ : state) {
         HandPages hand(s, dir.filePath(QStringLiteral("hand.pdf")));
         hand.m_groups = readGroups(s);
-        valueAll(s, hand.m_groups, [&hand](const db::Statement& st, const AssetValuation& v) { hand.row(st, v); });
+        valueAll(s, hand.m_groups, kRawSql, [&hand](const db::Statement& st, const AssetValuation& v) { hand.row(st, v); });
         hand.finish();
         pages = hand.pages();
         reads = hand.supplierReads();
@@ -294,7 +297,7 @@ void BM_RawSynthetic(benchmark::State& state)
     Suite& s = suite(kAssets);
     for (auto _ : state) {
         const QHash<qint64, Group> groups = readGroups(s);
-        const AssetValuation grand = valueAll(s, groups, [](const db::Statement&, const AssetValuation&) {});
+        const AssetValuation grand = valueAll(s, groups, kRawSyntheticSql, [](const db::Statement&, const AssetValuation&) {});
         benchmark::DoNotOptimize(grand.current);
     }
 }
@@ -307,13 +310,4 @@ BENCHMARK(BM_RawSynthetic)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    report::loadReportFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "ReportBenchMain.h"

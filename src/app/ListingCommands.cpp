@@ -39,6 +39,14 @@ struct Shared {
         return *m_bensat;
     }
 
+    // "Seleção do Relatório", shared by the group/sector listing and the acquisitions.
+    reports::TFiltroEntradas& entradas()
+    {
+        if (!m_entradas)
+            m_entradas = std::make_unique<reports::TFiltroEntradas>(current(), prompter, output, owner);
+        return *m_entradas;
+    }
+
     const data::Session& session;
     report::ReportEnv env;
     reports::ScreenAndPrinter output;
@@ -47,6 +55,7 @@ struct Shared {
 
 private:
     std::unique_ptr<reports::TFiltroBensat> m_bensat;
+    std::unique_ptr<reports::TFiltroEntradas> m_entradas;
 };
 
 using SharedSlot = std::shared_ptr<std::weak_ptr<Shared>>;
@@ -129,14 +138,20 @@ void addListingCommands(acesso::TPrincipal& principal, const assets::TCad_Setore
             bringUp(*dialog);
         };
     });
-    add("Listagem de Bens (Grupo/Setor)", {1, 12, -1}, "F", [](Shared& s) -> std::function<void(Shared&)> {
-        auto dialog = std::make_shared<reports::TFiltroEntradas>(s.env, s.prompter, s.output, s.owner);
-        return [dialog](Shared& s) {
-            dialog->setMode(reports::TFiltroEntradas::Mode::GroupSector);
-            s.current();
-            bringUp(*dialog);
+    // Each command sets the shared dialog's mode (caption, period shown) before showing it,
+    // so "Grupo/Setor" and then "Aquisição" still gives the acquisitions with their dates.
+    auto entradas = [](reports::TFiltroEntradas::Mode mode) {
+        return [mode](Shared&) -> std::function<void(Shared&)> {
+            return [mode](Shared& s) {
+                reports::TFiltroEntradas& dialog = s.entradas();
+                dialog.setMode(mode);
+                s.current();
+                bringUp(dialog);
+            };
         };
-    });
+    };
+    add("Aquisição de Bens", {1, 6, -1}, "F", entradas(reports::TFiltroEntradas::Mode::Acquisitions));
+    add("Listagem de Bens (Grupo/Setor)", {1, 12, -1}, "F", entradas(reports::TFiltroEntradas::Mode::GroupSector));
     add("Listagem por Ordem Alfabetica", {1, 13, -1}, "F",
         previewAtOnce([](report::ReportEnv& env) { return std::make_shared<reports::TListaBensSecretariaEstadual>(env); }));
     add("Listagem de Bens por Fornecedor", {1, 14, -1}, "T", bensat(reports::TFiltroBensat::kPorFornecedor));

@@ -428,8 +428,8 @@ QWidget* TCad_Bensat::buildMaintenance()
     BensatController& ctl = *m_bensat;
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageManutencao"));
-    using Spec = records::GridModel::ColumnSpec;
-    auto makeGrid = [this](db::Dataset& ds, const char* name, const QList<Spec>& columns) {
+    using Column = records::GridModel::ColumnSpec;
+    auto makeGrid = [this](db::Dataset& ds, const char* name, const QList<Column>& columns) {
         auto* grid = new QTableView(this);
         grid->setObjectName(QString::fromLatin1(name));
         auto* model = new records::GridModel(&ds, grid);

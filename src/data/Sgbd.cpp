@@ -90,6 +90,7 @@ void TSGBD::DataModuleCreate()
     if (!usuario.isEmpty()) {
         QString user = usuario;
         QString password = config.value(QStringLiteral("sgbd"), QStringLiteral("senha"));
+        m_queryPassword = config.value(QStringLiteral("sgbd"), QStringLiteral("senhaconsulta"));
         if (enciphered) {
             const QString chave = config.value(QStringLiteral("sgbd"), QStringLiteral("chave"));
             if (!chave.isEmpty())
@@ -98,6 +99,7 @@ void TSGBD::DataModuleCreate()
                 key.clear();
             user = Decifra(usuario, key);
             password = Decifra(password, key);
+            m_queryPassword = Decifra(m_queryPassword, key);
             if (key == cipher::rewriteKey)
                 password = cipher::rewritePassword(password);
         }
@@ -199,6 +201,15 @@ QString TSGBD::connectionString(Db db) const
 const db::ConnectionParams& TSGBD::params(Db db) const
 {
     return slot(db).params;
+}
+
+db::ConnectionParams TSGBD::queryParams() const
+{
+    db::ConnectionParams p = slot(Db::Bensat).params;
+    p.user = QStringLiteral("BENSAT_CONSULTA");
+    p.password = m_queryPassword;
+    p.role.clear();
+    return p;
 }
 
 std::optional<Db> TSGBD::attachedByString(const QString& database) const

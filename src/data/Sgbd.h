@@ -60,6 +60,9 @@ public:
     void disconnect(Db db);
     QString connectionString(Db db) const; // empty when removed
     const db::ConnectionParams& params(Db db) const;
+    // The asset database as BENSAT_CONSULTA, the read-only user of the users' own reports
+    // (password senhaconsulta of config.ini on a server; embedded needs none).
+    db::ConnectionParams queryParams() const;
     // The connection whose database string is this (an error's origin), if attached.
     std::optional<Db> attachedByString(const QString& database) const;
 
@@ -101,6 +104,7 @@ private:
     bool m_erroFinal = false;
     bool m_terminated = false;
     bool m_trace = false;
+    QString m_queryPassword;
     IniFile m_userIni;
     std::unique_ptr<db::Dataset> m_cadastro;
 };

@@ -213,6 +213,14 @@ bool Connection::answers() const
     return !st.failed();
 }
 
+void Connection::cancelOperation()
+{
+    if (!isAttached())
+        return;
+    fb::Status st;
+    m_impl->attachment->cancelOperation(&st, fb_cancel_raise);
+}
+
 void Connection::detach()
 {
     if (!isAttached())

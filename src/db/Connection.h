@@ -41,6 +41,9 @@ public:
     bool isAttached() const;
     // Attached and the server (or the embedded engine) still answers; never throws.
     bool answers() const;
+    // Asks the server to stop the statement running on this attachment (from any thread);
+    // that statement then fails with the server's cancel error. Never throws.
+    void cancelOperation();
     void detach();
     // Drops the database file (used by tools and tests).
     void dropDatabase();

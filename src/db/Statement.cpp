@@ -345,9 +345,14 @@ void Statement::Impl::encodeParams()
 
 QVariant Statement::Impl::decode(int i) const
 {
+    return decode(outBuf.data(), i);
+}
+
+QVariant Statement::Impl::decode(const unsigned char* row, int i) const
+{
     const Slot& s = outSlots[static_cast<size_t>(i)];
-    const unsigned char* p = outBuf.data() + s.offset;
-    if (load<short>(outBuf.data() + s.nullOffset))
+    const unsigned char* p = row + s.offset;
+    if (load<short>(row + s.nullOffset))
         return {};
     switch (fieldTypeOf(s)) {
     case FieldType::SmallInt: return int(load<qint16>(p));
@@ -449,6 +454,21 @@ const QString& Statement::sql() const { return m_impl->sql; }
 bool Statement::isSelect() const
 {
     return m_impl->type == isc_info_sql_stmt_select || m_impl->type == isc_info_sql_stmt_select_for_upd;
+}
+
+bool Statement::isPlainSelect() const { return m_impl->type == isc_info_sql_stmt_select; }
+
+Column Statement::paramColumn(int index) const
+{
+    if (index < 0 || index >= paramCount())
+        throw UsageError(QStringLiteral("Parâmetro %1 fora de faixa").arg(index));
+    const Slot s = slotsOf(m_impl->serverIn).at(static_cast<size_t>(index));
+    Column c;
+    c.name = m_impl->parsed.names.value(index);
+    c.type = fieldTypeOf(s);
+    c.scale = -s.sqlScale;
+    c.length = s.length;
+    return c;
 }
 
 Transaction& Statement::transaction() const { return *m_impl->tr->owner; }
@@ -586,6 +606,22 @@ QVariant Statement::value(const QString& name) const
     if (i < 0)
         throw UsageError(QStringLiteral("Campo '%1' não encontrado").arg(name));
     return value(i);
+}
+
+void Statement::copyRow(std::vector<unsigned char>& into) const
+{
+    if (!m_impl->hasRow)
+        throw UsageError(QStringLiteral("Não há linha corrente no comando"));
+    into.assign(m_impl->outBuf.begin(), m_impl->outBuf.end());
+}
+
+QVariant Statement::valueOf(const std::vector<unsigned char>& row, int index) const
+{
+    if (index < 0 || index >= columnCount())
+        throw UsageError(QStringLiteral("Coluna %1 fora de faixa").arg(index));
+    if (row.size() != m_impl->outBuf.size())
+        throw UsageError(QStringLiteral("Linha copiada de outro comando"));
+    return m_impl->decode(row.data(), index);
 }
 
 qint64 Statement::asInt64(int index) const

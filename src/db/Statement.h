@@ -30,6 +30,8 @@ public:
 
     const QString& sql() const;
     bool isSelect() const;
+    // The server typed it a plain select: not "select ... for update", not a procedure call.
+    bool isPlainSelect() const;
     Transaction& transaction() const;
 
     // Parameters.
@@ -39,6 +41,8 @@ public:
     void setParam(const QString& name, const QVariant& value); // throws UsageError for an unknown name
     void setParam(int index, const QVariant& value);
     void clearParams();
+    // The type the server expects for a parameter, by position (name upper case, as paramNames).
+    Column paramColumn(int index) const;
 
     // Runs a statement that returns no cursor. Output values (RETURNING, a procedure's
     // outputs, a singleton select) can then be read with the column getters.
@@ -64,6 +68,12 @@ public:
     qint64 asInt64(int index) const;
     double asDouble(int index) const;
     QString asString(int index) const;
+
+    // The current row as the server sent it, copied cheaply, and a value read back from such
+    // a copy (decoded only when asked). A copy stays readable while this statement lives and
+    // its transaction is open (text blobs are read from the server then).
+    void copyRow(std::vector<unsigned char>& into) const;
+    QVariant valueOf(const std::vector<unsigned char>& row, int index) const;
 
     // Runs a statement once: prepare, bind the given parameters by name, execute, commit nothing.
     static quint64 exec(Transaction& tr, const QString& sql, const QVariantMap& params = {});

@@ -56,6 +56,7 @@ struct Statement::Impl {
     void encodeParams();
     void closeCursor() noexcept;
     QVariant decode(int index) const;
+    QVariant decode(const unsigned char* row, int index) const; // a row laid out as outBuf
     // Runs a step, reporting it (or its error) to the connection's trace sink.
     template <class F>
     void traced(TraceKind kind, F&& run);

@@ -4,13 +4,17 @@
 
 namespace report {
 
-// The values of one row, kept while the next is read so a closing group's footer still
-// sees its own last row.
+// One row, kept while the next is read so a closing group's footer still sees its own
+// last row. A source that can copy its raw row is kept that way (one copy of the bytes,
+// values decoded only when a footer reads them); another has every value copied.
 class Paginator::Snapshot : public RowView {
 public:
-    void take(const RowView& row)
+    void take(const RowSource& row)
     {
         m_source = &row;
+        m_raw = row.copyRow(m_bytes);
+        if (m_raw)
+            return;
         const int n = row.columnCount();
         m_values.resize(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
@@ -19,12 +23,16 @@ public:
     int columnIndex(const QString& name) const override { return m_source ? m_source->columnIndex(name) : -1; }
     QVariant value(int column) const override
     {
+        if (m_raw)
+            return column >= 0 && column < m_source->columnCount() ? m_source->valueOf(m_bytes, column) : QVariant();
         return column >= 0 && static_cast<size_t>(column) < m_values.size() ? m_values[static_cast<size_t>(column)] : QVariant();
     }
-    int columnCount() const override { return static_cast<int>(m_values.size()); }
+    int columnCount() const override { return m_raw ? m_source->columnCount() : static_cast<int>(m_values.size()); }
 
 private:
-    const RowView* m_source = nullptr;
+    const RowSource* m_source = nullptr;
+    bool m_raw = false;
+    std::vector<unsigned char> m_bytes;
     std::vector<QVariant> m_values;
 };
 

@@ -86,4 +86,17 @@ QVariant Query::value(int column) const
     return m_st->value(column);
 }
 
+bool Query::copyRow(std::vector<unsigned char>& into) const
+{
+    if (!m_st || !m_st->isOpen())
+        return false;
+    m_st->copyRow(into);
+    return true;
+}
+
+QVariant Query::valueOf(const std::vector<unsigned char>& row, int column) const
+{
+    return m_st->valueOf(row, column);
+}
+
 } // namespace report

@@ -30,6 +30,11 @@ public:
     virtual void open() = 0;
     virtual bool next() = 0;
     virtual void close() = 0;
+
+    // A source may keep the current row as raw bytes (cheap) and read values back from
+    // them later, while it stays open; false when it cannot.
+    virtual bool copyRow(std::vector<unsigned char>&) const { return false; }
+    virtual QVariant valueOf(const std::vector<unsigned char>&, int) const { return {}; }
 };
 
 // Rows held in memory (tests, small lookups).
@@ -77,6 +82,8 @@ public:
     QVariant value(int column) const override;
     using RowView::value;
     int columnCount() const override;
+    bool copyRow(std::vector<unsigned char>& into) const override;
+    QVariant valueOf(const std::vector<unsigned char>& row, int column) const override;
 
 private:
     db::Transaction* m_tr;

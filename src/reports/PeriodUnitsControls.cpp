@@ -19,7 +19,7 @@ PeriodUnitsControls::PeriodUnitsControls(report::ReportEnv& env, data::Prompter&
 {
     QWidget* parent = into->parentWidget();
     m_dates = new QGroupBox(QStringLiteral(" Intervalo de Data "), parent);
-    m_dates->setObjectName(QStringLiteral("IntervaloData"));
+    m_dates->setObjectName(QStringLiteral("GroupData"));
     auto* dates = new QFormLayout(m_dates);
     auto date = [&](const char* name, const QString& label, const QDate& lowest) {
         auto* d = new QDateEdit(m_dates);

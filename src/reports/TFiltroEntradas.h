@@ -1,18 +1,12 @@
 #pragma once
 
+#include "PeriodUnitsControls.h"
 #include "ReportOutput.h"
 #include "TFiltro.h"
 #include "TListaBensGrupoSetor.h"
+#include "TListaEntradas.h"
 
 #include <memory>
-
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-
-namespace data {
-class Prompter;
-}
 
 namespace reports {
 
@@ -25,7 +19,8 @@ class TFiltroEntradas : public TFiltro {
     Q_OBJECT
 public:
     enum class Mode {
-        GroupSector, // "Listagem de Bens (Grupo/Setor)": units only
+        GroupSector,  // "Listagem de Bens (Grupo/Setor)": units only
+        Acquisitions, // "Aquisição de Bens": period and units, "Listagem Aquisições"
     };
     // What a mode looks like: the window caption and whether the period group shows.
     struct Look {
@@ -42,6 +37,7 @@ public:
     Mode mode() const { return m_mode; }
 
     TListaBensGrupoSetor* groupSectorReport() const { return m_groupSector.get(); }
+    TListaEntradas* acquisitionsReport() const { return m_acquisitions.get(); }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -50,19 +46,13 @@ protected:
 private:
     // The listing of the mode, made on first use.
     void makeReport();
-    void runGroupSector(int tag);
 
     report::ReportEnv& m_env;
-    data::Prompter& m_prompter;
     ReportOutput& m_output;
+    PeriodUnitsControls m_controls;
     Mode m_mode = Mode::GroupSector;
     std::unique_ptr<TListaBensGrupoSetor> m_groupSector;
-
-    QGroupBox* m_period;
-    QDateEdit* m_from;
-    QDateEdit* m_to;
-    QComboBox* m_unit1;
-    QComboBox* m_unit2;
+    std::unique_ptr<TListaEntradas> m_acquisitions;
 };
 
 } // namespace reports

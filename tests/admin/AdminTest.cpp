@@ -294,5 +294,8 @@ TEST(Admin, ConfigIniIsWrittenForItsOwnerOnly)
     EXPECT_EQ(ownerBits(path), kOwnerOnly);
     QFile ini(path);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(ini.readAll().contains("senha=segredo-do-banco\n"));
+    const QByteArray text = ini.readAll();
+    EXPECT_TRUE(text.contains("senha=segredo-do-banco\n"));
+    // The reports' read-only user has a password on a server only.
+    EXPECT_EQ(text.contains("senhaconsulta=" + target.queryPassword.toUtf8() + "\n"), t.serverMode());
 }

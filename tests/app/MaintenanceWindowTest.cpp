@@ -1,5 +1,6 @@
 // Maintenance occurrences and tasks on the asset window, typed with keys through the main
 // window, and the maintenance listing reached from its menu.
+#include "support/PreviewPeek.h"
 #include "support/GridTyping.h"
 #include "support/MainWindowFixture.h"
 
@@ -371,18 +372,9 @@ TEST_F(MaintenanceWindowTest, TheMenuEntryOpensTheMaintenanceDialogWhoseTelaPrev
         if (d->isVisible() && d->windowTitle() == u"Lista de Manutenções")
             dialog = d;
     ASSERT_NE(dialog, nullptr);
-    QString shownPage;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == u"PreviewWindow" && top->isVisible()) {
-                if (auto* page = top->findChild<QLabel*>(QStringLiteral("w_Pagina"))) {
-                    EXPECT_TRUE(QTest::qWaitFor([page] { return !page->text().isEmpty(); }, 5000));
-                    shownPage = page->text();
-                }
-                QTest::keyClick(top, Qt::Key_Escape);
-            }
-    });
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Tela")), Qt::LeftButton);
+    const QString shownPage = testsupport::previewShownBy(
+        [dialog] { QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Tela")), Qt::LeftButton); });
+    EXPECT_FALSE(shownPage.isEmpty());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
     command(QStringLiteral("Listagem de Manutenções"));

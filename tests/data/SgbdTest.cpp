@@ -70,14 +70,20 @@ TEST_F(SgbdTest, CredentialsPlainOrEncipheredWithTheirKey)
 
     // "S" with an empty key: asked once; the paths stay plain.
     const QString key = QStringLiteral("azchave123");
-    writeIni(QStringLiteral("config.ini"), QStringLiteral("[sgbd]\r\ncripto=S\r\nusuario=%1\r\nsenha=%2\r\nfatura=srv:f.fdb\r\n")
-                                               .arg(encipher(QStringLiteral("SYSDBA"), key), encipher(QStringLiteral("masterkey"), key)));
+    writeIni(QStringLiteral("config.ini"), QStringLiteral("[sgbd]\r\ncripto=S\r\nusuario=%1\r\nsenha=%2\r\nsenhaconsulta=%3\r\nfatura=srv:f.fdb\r\nbensat=srv:b.fdb\r\n")
+                                               .arg(encipher(QStringLiteral("SYSDBA"), key), encipher(QStringLiteral("masterkey"), key),
+                                                    encipher(QStringLiteral("consulta9"), key)));
     prompter.type(key);
     auto asked = make();
     EXPECT_EQ(prompter.inputCaptions(), (QStringList{"Entre com a Chave / Digite a Chave"}));
     EXPECT_EQ(asked->params(Db::Bensat).user, QStringLiteral("SYSDBA"));
     EXPECT_EQ(asked->params(Db::Bensat).password, QStringLiteral("masterkey"));
     EXPECT_EQ(asked->connectionString(Db::Fatura), QStringLiteral("srv:f.fdb"));
+    // The reports' read-only user: the asset database, its own password deciphered alike.
+    EXPECT_EQ(asked->queryParams().user, QStringLiteral("BENSAT_CONSULTA"));
+    EXPECT_EQ(asked->queryParams().password, QStringLiteral("consulta9"));
+    EXPECT_EQ(asked->queryParams().database, QStringLiteral("srv:b.fdb"));
+    EXPECT_EQ(asked->queryParams().dialect, 1);
 
     // "T" with the key stored under the fixed key word, and the nine-letter key's rewrite.
     const QString nine = cipher::rewriteKey;

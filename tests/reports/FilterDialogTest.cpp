@@ -1,4 +1,5 @@
 // The simple date-range dialog driven by its widgets, its report written to PDF and read back.
+#include "support/PreviewPeek.h"
 #include "support/Typing.h"
 #include "support/PdfText.h"
 #include "support/SuiteFixture.h"
@@ -238,22 +239,8 @@ TEST_F(FilterDialogTest, TelaThroughTheProgramsOutputOpensThePreviewOverTheDialo
     d.show();
     QApplication::setActiveWindow(&d);
     typeDate(&d, "w_Data1", QDate(2024, 1, 1));
-    QString shownPage;
-    bool previewSeen = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == u"PreviewWindow" && top->isVisible()) {
-                previewSeen = true;
-                if (auto* page = top->findChild<QLabel*>(QStringLiteral("w_Pagina"))) {
-                    EXPECT_TRUE(QTest::qWaitFor([page] { return !page->text().isEmpty(); }, 5000)); // page 1 laid out
-                    shownPage = page->text();
-                }
-                QTest::keyClick(top, Qt::Key_Escape);
-            }
-    });
-    click(&d, "Tela"); // returns once the preview is closed
-    EXPECT_TRUE(previewSeen);
-    EXPECT_FALSE(shownPage.isEmpty());
+    const QString shownPage = testsupport::previewShownBy([&d] { click(&d, "Tela"); });
+    EXPECT_FALSE(shownPage.isEmpty()); // the preview came up with page 1 laid out
     EXPECT_TRUE(d.isVisible());
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }

@@ -2,6 +2,7 @@
 // own units, written to PDF and read back; the write-offs dialog from the main window.
 #include "support/MainWindowFixture.h"
 #include "support/PdfText.h"
+#include "support/PreviewPeek.h"
 #include "support/SuiteFixture.h"
 #include "support/Typing.h"
 
@@ -9,12 +10,14 @@
 #include <data/TDados.h>
 #include <db/Statement.h>
 #include <report/Export.h>
+#include <reports/TFiltroEntradas.h>
 #include <reports/TFiltroSaidas.h>
 #include <reports/TListaEntradas.h>
 #include <reports/TListaSaidas.h>
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -146,7 +149,18 @@ TEST_F(PeriodListingsTest, AcquisitionsListAnAssetWithoutSectorAndTotalTheValues
 }
 
 namespace {
+
 class WriteOffCommandTest : public testsupport::MainWindowFixture {};
+
+// Presses a report button from the keyboard and answers what the preview showed.
+QString previewThrough(QPushButton* button)
+{
+    return testsupport::previewShownBy([button] {
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+    });
+}
+
 } // namespace
 
 // "Baixa de Bens" from the menu: the dialog opens on this month up to today and on the
@@ -174,23 +188,8 @@ TEST_F(WriteOffCommandTest, TheMenuOpensTheDialogAndTelaPreviewsThenCloses)
     testsupport::typeDate(from, QDate(2020, 1, 1));
     EXPECT_EQ(from->date(), QDate(2020, 1, 1));
 
-    bool previewSeen = false;
-    QString pageLabel;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == u"PreviewWindow" && top->isVisible()) {
-                previewSeen = true;
-                if (auto* page = top->findChild<QLabel*>(QStringLiteral("w_Pagina"))) {
-                    EXPECT_TRUE(QTest::qWaitFor([page] { return !page->text().isEmpty(); }, 5000));
-                    pageLabel = page->text();
-                }
-                QTest::keyClick(top, Qt::Key_Escape);
-            }
-    });
     auto* tela = dialog->findChild<QPushButton*>(QStringLiteral("Tela"));
-    tela->setFocus();
-    QTest::keyClick(tela, Qt::Key_Space);
-    EXPECT_TRUE(previewSeen);
+    const QString pageLabel = previewThrough(tela);
     EXPECT_FALSE(pageLabel.isEmpty());
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
@@ -200,4 +199,29 @@ TEST_F(WriteOffCommandTest, TheMenuOpensTheDialogAndTelaPreviewsThenCloses)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(from->date(), QDate(today.year(), today.month(), 1));
     QTest::keyClick(dialog->findChild<QPushButton*>(QStringLiteral("Fechar")), Qt::Key_Space);
+}
+
+// "Listagem de Bens (Grupo/Setor)" and then "Aquisição de Bens" share one dialog: the
+// second still gives the acquisitions, with the period shown.
+TEST_F(WriteOffCommandTest, AcquisitionsAfterTheGroupSectorListingShowTheirPeriod)
+{
+    command(QStringLiteral("Listagem de Bens (Grupo/Setor)"));
+    auto dialogs = principal.findChildren<reports::TFiltroEntradas*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    reports::TFiltroEntradas* dialog = dialogs.first();
+    EXPECT_FALSE(dialog->findChild<QGroupBox*>(QStringLiteral("GroupData"))->isVisibleTo(dialog));
+    QTest::keyClick(dialog->findChild<QPushButton*>(QStringLiteral("Fechar")), Qt::Key_Space);
+
+    command(QStringLiteral("Aquisição de Bens"));
+    ASSERT_EQ(principal.findChildren<reports::TFiltroEntradas*>().size(), 1);
+    ASSERT_TRUE(dialog->isVisible());
+    QApplication::setActiveWindow(dialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Seleção do Relatório"));
+    EXPECT_TRUE(dialog->findChild<QGroupBox*>(QStringLiteral("GroupData"))->isVisibleTo(dialog));
+    testsupport::typeDate(dialog->findChild<QDateEdit*>(QStringLiteral("w_Data1")), QDate(2020, 1, 1));
+    EXPECT_FALSE(previewThrough(dialog->findChild<QPushButton*>(QStringLiteral("Tela"))).isEmpty());
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_NE(dialog->acquisitionsReport(), nullptr);
+    EXPECT_GT(dialog->acquisitionsReport()->total(), 0);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }

@@ -4,6 +4,7 @@
 #include <db/Statement.h>
 
 #include <QDir>
+#include <utility>
 #include <QFile>
 #include <QUuid>
 #include <QCryptographicHash>
@@ -80,6 +81,9 @@ admin::Target TestDb::suite(bool demo) const
     admin::Target base;
     base.server = m_server;
     base.password = m_password;
+    // One fixed password for every test program, so programs running side by side agree.
+    if (serverMode())
+        base.queryPassword = QStringLiteral("consulta-teste");
 
     // The template is shared by every test program of a run (and later runs) until a
     // script changes; it is built aside and renamed into place, so parallel tests agree.
@@ -100,6 +104,19 @@ admin::Target TestDb::suite(bool demo) const
 
     admin::Target target = base;
     target.dir = serverMode() ? m_serverDir : m_dir.path();
+    if (serverMode()) {
+        static bool queryUserSet = false;
+        if (!std::exchange(queryUserSet, true)) {
+            admin::Target any = target;
+            any.dir = templateDir;
+            try {
+                admin::setQueryUser(any);
+            } catch (const std::exception&) {
+                // Another test program setting the same password at the same moment; an
+                // attachment as that user shows any real failure.
+            }
+        }
+    }
     for (const admin::DatabaseInfo& db : admin::suiteDatabases()) {
         const QString to = QDir(target.dir).filePath(db.file);
         QFile::remove(to);

@@ -173,6 +173,25 @@ void moveIntoPlace(const QString& staging, const QString& dir)
 
 } // namespace
 
+const QString kQueryUser = QStringLiteral("BENSAT_CONSULTA");
+
+void setQueryUser(const Target& target)
+{
+    if (target.server.isEmpty())
+        return;
+    if (!passwordRefusal(target.queryPassword).isEmpty() || target.queryPassword.contains(u'\''))
+        throw std::runtime_error("Senha inválida para o usuário de consultas dos relatórios");
+    for (const DatabaseInfo& db : suiteDatabases()) {
+        if (db.key != QLatin1String("bensat"))
+            continue;
+        db::Connection c = db::Connection::attach(target.params(db));
+        db::Transaction tr(c);
+        // A user's password cannot be a bound parameter; the text was checked above.
+        db::Statement::exec(tr, QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2'").arg(kQueryUser, target.queryPassword));
+        tr.commit();
+    }
+}
+
 void createSuite(const Target& target, bool demo, bool force, const Progress& progress)
 {
     if (target.dir.trimmed().isEmpty())
@@ -232,6 +251,8 @@ void writeConfig(const Target& target, const QString& folder)
     out << "[sgbd]\n";
     out << "usuario=" << target.user << "\n";
     out << "senha=" << target.password << "\n";
+    if (!target.server.isEmpty())
+        out << "senhaconsulta=" << target.queryPassword << "\n";
     for (const DatabaseInfo& db : suiteDatabases())
         if (db.key != QLatin1String("suporte"))
             out << db.key << '=' << target.connectionString(db) << "\n";

@@ -23,6 +23,9 @@ struct Target {
     QString server; // "host/port" or "host"; empty = embedded files in dir
     QString user = QStringLiteral("SYSDBA");
     QString password;
+    // On a server: the password of BENSAT_CONSULTA, the user the users' own reports run as.
+    // Embedded databases need none.
+    QString queryPassword;
 
     QString connectionString(const DatabaseInfo& db) const;
     db::ConnectionParams params(const DatabaseInfo& db) const;
@@ -38,6 +41,13 @@ bool holdsDatabases(const QString& dir);
 // once all the new ones are complete: when anything fails (progress may throw to stop
 // it) the folder keeps its old files. An empty dir is refused.
 void createSuite(const Target& target, bool demo, bool force, const Progress& progress = {});
+
+// The database user that runs the users' own report statements (granted SELECT only).
+extern const QString kQueryUser;
+
+// On a server, creates BENSAT_CONSULTA or gives it the target's queryPassword; nothing
+// for embedded files.
+void setQueryUser(const Target& target);
 
 // Writes config.ini pointing at the databases, in the given folder (default: the target's).
 void writeConfig(const Target& target, const QString& folder = {});

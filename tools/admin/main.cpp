@@ -206,6 +206,10 @@ int run(QCoreApplication& app)
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGHUP, SIG_DFL);
+        if (!target.server.isEmpty()) {
+            target.queryPassword = admin::generatePassword(12);
+            admin::setQueryUser(target);
+        }
         admin::writeConfig(target);
         out() << "Bancos de dados criados em " << target.dir << " (" << clock.elapsed() / 1000.0 << " s)" << Qt::endl;
         if (p.isSet(demo)) {

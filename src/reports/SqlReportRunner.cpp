@@ -1,0 +1,197 @@
+#include "SqlReportRunner.h"
+
+#include <data/ErrorHandler.h>
+#include <db/SqlParams.h>
+#include <db/Statement.h>
+#include <db/Transaction.h>
+
+namespace reports {
+
+namespace {
+
+constexpr long long kNoPrivilege = 335544352; // isc_no_priv
+constexpr long long kCancelledCode = 335544794; // isc_cancelled
+
+// The first word after blanks and comments, upper case; the first character when no word
+// comes first; empty when nothing does.
+QString firstWord(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        if (sql[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        const bool comment = sql.mid(i, 2) == u"--" || sql.mid(i, 2) == u"/*";
+        if (!comment)
+            break;
+        const qsizetype end = db::skipQuotedOrComment(sql, i);
+        i = end < 0 ? sql.size() : end;
+    }
+    qsizetype j = i;
+    while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
+        ++j;
+    if (j == i)
+        return sql.mid(i, 1);
+    return sql.mid(i, j - i).toUpper();
+}
+
+// The statement without a closing ";" (and the blanks around it), which the server's
+// prepare does not take; anything after it stays, for the server to refuse.
+QString withoutClosingSemicolon(QString sql)
+{
+    sql = sql.trimmed();
+    if (sql.endsWith(u';')) {
+        sql.chop(1);
+        sql = sql.trimmed();
+    }
+    return sql;
+}
+
+// The object a privilege error names: the last text of its item.
+QString refusedObject(const db::DbError& e)
+{
+    QString object;
+    bool inItem = false;
+    for (const db::DbError::Arg& a : e.status()) {
+        if (a.type == 1 /* isc_arg_gds */) {
+            if (inItem)
+                break;
+            inItem = a.number == kNoPrivilege;
+        } else if (inItem && !a.text.empty()) {
+            object = QString::fromStdString(a.text);
+        }
+    }
+    return object;
+}
+
+// A date given to a parameter the server typed as text goes in ISO order, which the server
+// reads the same whatever its date settings (dd/mm would be read month-first).
+QVariant forParameter(const db::Column& param, const QVariant& value)
+{
+    if (!db::isTextType(param.type))
+        return value;
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return value;
+}
+
+QString detail(const db::DbError& e)
+{
+    return QStringLiteral("\r%1 - %2").arg(e.code()).arg(data::ErrorHandler::serverMessage(e));
+}
+
+} // namespace
+
+const QString SqlReportRunner::kCapNotice =
+    QStringLiteral("Mostrando as primeiras 100.000 linhas. A impressão e a exportação trazem todas.");
+const QString SqlReportRunner::kNotOneSelect =
+    QStringLiteral("Somente uma instrução SELECT pode ser executada pelo Construtor de Relatório.");
+const QString SqlReportRunner::kEmpty = QStringLiteral("Informe a instrução SQL do relatório.");
+const QString SqlReportRunner::kCancelled = QStringLiteral("Consulta cancelada pelo usuário.");
+const QString SqlReportRunner::kNoAccess =
+    QStringLiteral("A consulta usa um objeto que o Construtor de Relatório não pode acessar:\r");
+const QString SqlReportRunner::kCannotAttach =
+    QStringLiteral("Não foi possível conectar ao banco de dados de consultas dos relatórios.\rEntre em contato com o T.I. (CPD)");
+
+SqlReportError::SqlReportError(const QString& message, std::optional<db::DbError> server)
+    : std::runtime_error(message.toStdString()), m_server(std::move(server))
+{
+}
+
+SqlReportRunner::SqlReportRunner(db::ConnectionParams params) : m_params(std::move(params)) {}
+
+SqlReportRunner::~SqlReportRunner() = default;
+
+QStringList SqlReportRunner::parameters(const QString& sql)
+{
+    QStringList out;
+    for (const QString& n : db::parseNamedParams(sql).names)
+        if (!n.isEmpty() && !out.contains(n))
+            out << n;
+    return out;
+}
+
+db::Connection& SqlReportRunner::connection()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_connection && m_connection->answers())
+        return *m_connection;
+    m_connection.reset();
+    try {
+        m_connection = std::make_unique<db::Connection>(db::Connection::attach(m_params));
+    } catch (const db::DbError& e) {
+        throw SqlReportError(kCannotAttach + detail(e), e);
+    }
+    return *m_connection;
+}
+
+void SqlReportRunner::cancel()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_connection)
+        m_connection->cancelOperation();
+}
+
+SqlReportResult SqlReportRunner::run(const QString& text, const QVariantMap& values, int cap)
+{
+    const QString sql = withoutClosingSemicolon(text);
+    const QString word = firstWord(sql);
+    if (word.isEmpty())
+        throw SqlReportError(kEmpty);
+    // EXECUTE BLOCK is typed a select by the server, so the first word is looked at too.
+    if (word != u"SELECT" && word != u"WITH")
+        throw SqlReportError(kNotOneSelect);
+
+    QVariantMap byName;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        byName.insert(it.key().toUpper(), it.value());
+
+    db::Connection& c = connection();
+    db::TransactionOptions options;
+    options.isolation = db::Isolation::ReadCommitted;
+    options.readOnly = true;
+    db::Transaction tr(c, options);
+    SqlReportResult result;
+    try {
+        db::Statement st(tr, sql);
+        // Refuses "SELECT ... FOR UPDATE" and anything else the server does not type a select.
+        if (!st.isPlainSelect())
+            throw SqlReportError(kNotOneSelect);
+        for (int i = 0; i < st.paramCount(); ++i) {
+            const db::Column p = st.paramColumn(i);
+            st.setParam(i, forParameter(p, byName.value(p.name)));
+        }
+        st.open();
+        for (int i = 0; i < st.columnCount(); ++i)
+            result.columns.push_back(st.column(i));
+        while (st.fetch()) {
+            if (static_cast<qsizetype>(result.rows.size()) >= cap) {
+                result.truncated = true;
+                break;
+            }
+            QVariantList row;
+            row.reserve(st.columnCount());
+            for (int i = 0; i < st.columnCount(); ++i)
+                row << st.value(i);
+            result.rows.push_back(std::move(row));
+        }
+        st.close();
+    } catch (const db::DbError& e) {
+        if (e.hasCode(kCancelledCode))
+            throw SqlReportError(kCancelled, e);
+        if (e.hasCode(kNoPrivilege))
+            throw SqlReportError(kNoAccess + refusedObject(e), e);
+        // A lost attachment is this runner's own trouble, never the program's: the next run
+        // attaches again.
+        if (!c.answers())
+            throw SqlReportError(kCannotAttach + detail(e), e);
+        throw SqlReportError(e.message(), e);
+    }
+    tr.rollback();
+    return result;
+}
+
+} // namespace reports

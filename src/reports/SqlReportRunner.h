@@ -1,0 +1,80 @@
+#pragma once
+
+#include <db/Connection.h>
+#include <db/DbError.h>
+#include <db/Values.h>
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace reports {
+
+// The rows of one run of a stored report's statement.
+struct SqlReportResult {
+    std::vector<db::Column> columns;
+    std::vector<QVariantList> rows;
+    bool truncated = false; // the statement had more rows than the cap
+};
+
+// A run that gave no rows. message() is for the user as it stands; when the server refused
+// the statement for a reason of its own, server() holds its error for the suite's translation.
+class SqlReportError : public std::runtime_error {
+public:
+    explicit SqlReportError(const QString& message, std::optional<db::DbError> server = std::nullopt);
+    QString message() const { return QString::fromUtf8(what()); }
+    const std::optional<db::DbError>& server() const { return m_server; }
+
+private:
+    std::optional<db::DbError> m_server;
+};
+
+// Runs the users' own report statements, on an attachment of its own to the asset database
+// as the read-only database user, each run in its own read-only read-committed transaction.
+// Only one select runs: anything else is refused before it reaches the server, and what
+// slips past (generators, procedures, other objects) meets the user's missing privileges.
+// run() may be called from a worker thread while cancel() is called from another.
+// Owns its attachment, made on the first run and detached in the destructor.
+class SqlReportRunner {
+public:
+    static constexpr int kDefaultCap = 100000;
+    static const QString kCapNotice;
+    static const QString kNotOneSelect;
+    static const QString kEmpty;
+    static const QString kCancelled;
+    static const QString kNoAccess;
+    static const QString kCannotAttach;
+
+    explicit SqlReportRunner(db::ConnectionParams params);
+    ~SqlReportRunner();
+    SqlReportRunner(const SqlReportRunner&) = delete;
+    SqlReportRunner& operator=(const SqlReportRunner&) = delete;
+
+    // The statement's named parameters, upper case without the colon, in order of first use;
+    // names inside literals and comments are not parameters.
+    static QStringList parameters(const QString& sql);
+
+    // Prepares, binds values by parameter name (case-insensitive; a name with no value is
+    // null) with the types the server expects, and fetches up to cap rows. Throws
+    // SqlReportError; a value that does not convert to its parameter's type throws
+    // db::UsageError.
+    SqlReportResult run(const QString& sql, const QVariantMap& values = {}, int cap = kDefaultCap);
+
+    // Asks the server to stop the statement now running; it then fails with kCancelled.
+    void cancel();
+
+private:
+    db::Connection& connection();
+
+    db::ConnectionParams m_params;
+    std::mutex m_mutex; // guards m_connection against cancel() from another thread
+    std::unique_ptr<db::Connection> m_connection;
+};
+
+} // namespace reports
