@@ -106,7 +106,7 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
     add("&Impressoras", {}, {0, 8, 1}, "TCad_Impressor",
         [](const auto& c) { return assets::TCad_Impressor::create(c).release(); });
     add("Agenda de Manutenção", {}, {2, 9, 0}, "TCad_Agenda", [](const auto& c) {
-        return new maintenance::TCad_Agenda({c.sgbd, c.prompter, c.session, c.clock, c.rights});
+        return new maintenance::TCad_Agenda({c.sgbd, c.prompter, c.session, c.clock, c.exeDir, c.rights});
     });
     add("Importar Bens", {}, {2, 10, -1}, "TImportaBens", [](const auto& c) { return assets::TImportaBens::create(c).release(); });
     // The access window registers itself at its own menu position; the sender lives as long

@@ -7,6 +7,7 @@
 #include <data/TDados.h>
 #include <db/DbError.h>
 #include <db/Statement.h>
+#include <records/TimeOfDay.h>
 #include <reports/CustomerCompany.h>
 
 #include <QRegularExpression>
@@ -106,16 +107,8 @@ std::unique_ptr<db::Dataset> makeOccurrenceDataset(data::TSGBD& sgbd)
     ds->setRequired(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Procedimento Realizado"));
     // A time is kept on its event's day (as the agenda writes it): the start on the date, the
     // end on the closing date, or on the date while there is none.
-    ds->hooks().beforePost = [](db::Dataset& d) {
-        auto onDay = [&d](const QString& time, const QString& day) {
-            db::Field f = d.field(time);
-            const QDate date = d.field(day).value().toDateTime().date();
-            if (!f.isNull() && date.isValid() && f.asDateTime().date() != date)
-                f.setValue(QDateTime(date, f.asDateTime().time()));
-        };
-        onDay(QStringLiteral("HORA"), QStringLiteral("DATA"));
-        onDay(QStringLiteral("HORAFIM"), d.field(QStringLiteral("DATAFIM")).isNull() ? QStringLiteral("DATA") : QStringLiteral("DATAFIM"));
-    };
+    records::keepTimesOnTheirDays(*ds, {{QStringLiteral("HORA"), QStringLiteral("DATA")},
+                                        {QStringLiteral("HORAFIM"), QStringLiteral("DATAFIM"), QStringLiteral("DATA")}});
     reopenAfterChange(*ds);
     return ds;
 }

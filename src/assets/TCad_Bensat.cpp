@@ -394,23 +394,7 @@ QWidget* TCad_Bensat::buildTransfers()
 records::GridActions TCad_Bensat::detailActions(db::Dataset& detail)
 {
     BensatController& ctl = *m_bensat;
-    records::GridActions actions;
-    actions.beginEdit = [&ctl, &detail] {
-        if (detail.isEditing())
-            return true;
-        if (detail.state() != db::DatasetState::Browse || detail.isEmpty() || !ctl.detailsWritable() || !ctl.rights().mayChange())
-            return false;
-        detail.edit();
-        return true;
-    };
-    actions.insert = [&ctl, &detail] {
-        if (detail.isActive() && ctl.rights().mayInsert() && ctl.detailsWritable()) {
-            detail.checkBrowseMode();
-            detail.append();
-        }
-    };
-    actions.mayDelete = [&ctl] { return ctl.detailsWritable() && ctl.rights().mayDelete(); };
-    return actions;
+    return records::detailActions(detail, ctl, [&ctl] { return ctl.detailsWritable(); });
 }
 
 QWidget* TCad_Bensat::buildGeneral()

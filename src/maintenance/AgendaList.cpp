@@ -38,9 +38,10 @@ Condition where(const AgendaFilter& f)
     c.params.insert(QStringLiteral("data2"), QDateTime(f.final.addDays(1), QTime(0, 0)));
     if (f.tecnico) {
         // Responsible or only a participant; EXISTS keeps an entry with several participants once.
-        c.text += QStringLiteral(" and (agenda.responsavel = :tecnico or exists (select 1 from agendatecnico at "
-                                 "where at.agenda = agenda.indice and at.tecnico = :tecnico))");
-        c.params.insert(QStringLiteral("tecnico"), *f.tecnico);
+        c.text += QStringLiteral(" and (agenda.responsavel = :responsavel or exists (select 1 from agendatecnico part "
+                                 "where part.agenda = agenda.indice and part.tecnico = :participante))");
+        c.params.insert(QStringLiteral("responsavel"), *f.tecnico);
+        c.params.insert(QStringLiteral("participante"), *f.tecnico);
     }
     if (f.setor) {
         c.text += QStringLiteral(" and agenda.setor = :setor");
@@ -128,14 +129,28 @@ std::vector<AgendaRow> read(data::TSGBD& sgbd, const Condition& c, const QString
         names += assets.asString(1).trimmed();
     }
 
-    // Requesters and their departments from the main database, a batch of codes at a time.
+    // Requesters and their departments from the main database.
     std::vector<int> users;
     for (const auto& [code, _] : byUser)
         users.push_back(code);
+    for (const auto& [code, person] : readRequesters(sgbd, users))
+        for (size_t row : byUser[code]) {
+            rows[row].usuario = person.nome;
+            if (!person.nome.isEmpty())
+                rows[row].departamento = person.departamento;
+        }
+    return rows;
+}
+
+} // namespace
+
+std::map<int, Requester> readRequesters(data::TSGBD& sgbd, const std::vector<int>& codes)
+{
+    std::map<int, Requester> found;
     db::Transaction& fatura = sgbd.transaction(data::Db::Fatura);
-    constexpr size_t batch = 200;
-    for (size_t from = 0; from < users.size(); from += batch) {
-        const size_t to = std::min(users.size(), from + batch);
+    constexpr size_t batch = 200; // bound codes per statement
+    for (size_t from = 0; from < codes.size(); from += batch) {
+        const size_t to = std::min(codes.size(), from + batch);
         QStringList names;
         for (size_t i = from; i < to; ++i)
             names << QStringLiteral(":u%1").arg(i - from);
@@ -143,21 +158,13 @@ std::vector<AgendaRow> read(data::TSGBD& sgbd, const Condition& c, const QString
                                                 "left join depto on depto.depto = usuarios.depto where usuarios.codigo in (%1)")
                                      .arg(names.join(u',')));
         for (size_t i = from; i < to; ++i)
-            us.setParam(QStringLiteral("u%1").arg(i - from), users[i]);
+            us.setParam(QStringLiteral("u%1").arg(i - from), codes[i]);
         us.open();
-        while (us.fetch()) {
-            const QString name = us.asString(1);
-            for (size_t row : byUser[us.value(0).toInt()]) {
-                rows[row].usuario = name;
-                if (!name.isEmpty())
-                    rows[row].departamento = us.asString(2).trimmed();
-            }
-        }
+        while (us.fetch())
+            found[us.value(0).toInt()] = {us.asString(1), us.asString(2).trimmed()};
     }
-    return rows;
+    return found;
 }
-
-} // namespace
 
 QString statusName(int status)
 {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,13 @@ struct AgendaRow {
     QString tipo, descricao, conclusao, tecnico, setor;
     QString situacao, prioritexto, bensatonio, usuario, departamento;
 };
+
+// A requester of the main database: name and department.
+struct Requester {
+    QString nome, departamento;
+};
+// The requesters of the given user codes, a batch of bound codes per statement.
+std::map<int, Requester> readRequesters(data::TSGBD& sgbd, const std::vector<int>& codes);
 
 // Reads the list of "Diário" with a fixed number of statements however many rows: the
 // entries, their asset names, and the requesters with their departments. Holds only the

@@ -112,6 +112,8 @@ Prepared prepare(const QString& host, const QString& login, int port, const QStr
     return p;
 }
 
+} // namespace
+
 QString failureText(const SendResult& r)
 {
     if (r.stage == SendResult::Stage::Connection)
@@ -120,8 +122,6 @@ QString failureText(const SendResult& r)
         return QStringLiteral("Erro no envio do e-mail: ") + r.reason;
     return r.reason;
 }
-
-} // namespace
 
 std::vector<MailAddress> parseAddressList(const QString& list)
 {

@@ -29,6 +29,10 @@ private:
 // Throws MailError "Endereço de e-mail inválido: " + the entry.
 std::vector<MailAddress> parseAddressList(const QString& list);
 
+// What the user is told of a send that failed: "Erro na conexão ou autenticação: " or
+// "Erro no envio do e-mail: " with the server's reason.
+QString failureText(const SendResult& r);
+
 // One path, or "@" followed by names each ended by ";" (up to ten; the rest ignored).
 QStringList attachmentPaths(const QString& anexo);
 

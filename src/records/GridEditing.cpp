@@ -1,4 +1,5 @@
 #include "GridEditing.h"
+#include "RecordFormController.h"
 
 #include <data/Clock.h>
 #include <data/Prompter.h>
@@ -75,15 +76,8 @@ QVariant cellValue(const db::Column& c, const QString& text, const QString& mask
 {
     if (text.trimmed().isEmpty() && c.type != db::FieldType::Char && c.type != db::FieldType::VarChar)
         return {};
-    if (isDate(c.type) && isTimeMask(mask)) {
-        const QStringList parts = text.split(u':');
-        bool hoursOk = false, minutesOk = false;
-        const QTime t = parts.size() == 2 ? QTime(parts[0].trimmed().toInt(&hoursOk), parts[1].trimmed().toInt(&minutesOk)) : QTime();
-        if (!hoursOk || !minutesOk || !t.isValid())
-            throw db::UsageError(QStringLiteral("'%1' não é uma hora válida").arg(text.trimmed()));
-        const QDate day = before.toDateTime().date().isValid() ? before.toDateTime().date() : data::Clock::current().today();
-        return QDateTime(day, t);
-    }
+    if (isDate(c.type) && isTimeMask(mask))
+        return ui::DbTimeEdit::parse(text, before);
     if (isDate(c.type)) {
         const QDate d = ui::DbDateEdit::parse(text, data::Clock::current().today().year());
         if (!d.isValid())
@@ -337,6 +331,27 @@ void followCurrentRow(QTableView* grid, GridModel* model, db::Dataset& dataset)
         if (row >= 0 && row < model->rowCount() && row != model->insertRow() && grid->currentIndex().row() != row)
             grid->setCurrentIndex(model->index(row, qMax(0, grid->currentIndex().column())));
     });
+}
+
+GridActions detailActions(db::Dataset& detail, const RecordFormController& form, std::function<bool()> writable)
+{
+    GridActions actions;
+    actions.beginEdit = [&form, &detail, writable] {
+        if (detail.isEditing())
+            return true;
+        if (detail.state() != db::DatasetState::Browse || detail.isEmpty() || !writable() || !form.rights().mayChange())
+            return false;
+        detail.edit();
+        return true;
+    };
+    actions.insert = [&form, &detail, writable] {
+        if (detail.isActive() && form.rights().mayInsert() && writable()) {
+            detail.checkBrowseMode();
+            detail.append();
+        }
+    };
+    actions.mayDelete = [&form, writable] { return writable() && form.rights().mayDelete(); };
+    return actions;
 }
 
 } // namespace records

@@ -85,6 +85,13 @@ private:
     GridActions m_actions;
 };
 
+class RecordFormController;
+
+// What a detail grid of a record window may do: start editing, add and delete rows only
+// while writable() holds and as the window's rights allow. The form and the dataset must
+// outlive the grid.
+GridActions detailActions(db::Dataset& detail, const RecordFormController& form, std::function<bool()> writable);
+
 // Keeps a grid's current row and its dataset's current record together (the row being
 // inserted stays out of it: moving onto it does not post).
 void followCurrentRow(QTableView* grid, GridModel* model, db::Dataset& dataset);

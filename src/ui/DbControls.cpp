@@ -266,6 +266,37 @@ QVariant DbDateEdit::fromText(const db::Field& field, const QString& text) const
     return d;
 }
 
+DbTimeEdit::DbTimeEdit(db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent)
+    : DbLineEdit(dataset, field, std::move(gate), parent)
+{
+    setEditMask(QStringLiteral("!90:00;1;_"));
+}
+
+QDateTime DbTimeEdit::parse(const QString& text, const QVariant& before)
+{
+    const QStringList parts = text.split(u':');
+    bool hoursOk = false, minutesOk = false;
+    const QTime t = parts.size() == 2 ? QTime(parts[0].trimmed().toInt(&hoursOk), parts[1].trimmed().toInt(&minutesOk)) : QTime();
+    if (!hoursOk || !minutesOk || !t.isValid())
+        throw db::UsageError(QStringLiteral("'%1' não é uma hora válida").arg(text.trimmed()));
+    const QDate day = before.toDateTime().date().isValid() ? before.toDateTime().date() : data::Clock::current().today();
+    return QDateTime(day, t);
+}
+
+QString DbTimeEdit::toText(const db::Field& field) const
+{
+    return field.isNull() ? QString() : field.asDateTime().time().toString(QStringLiteral("hh:mm"));
+}
+
+QVariant DbTimeEdit::fromText(const db::Field& field, const QString& text) const
+{
+    QString digits = text;
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    if (digits.isEmpty())
+        return {};
+    return parse(text, field.value());
+}
+
 DbCheckBox::DbCheckBox(const QString& caption, db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent)
     : QCheckBox(caption, parent), m_ds(dataset), m_field(field), m_gate(std::move(gate))
 {

@@ -76,6 +76,21 @@ protected:
     QVariant fromText(const db::Field& field, const QString& text) const override;
 };
 
+// A time of day kept in a timestamp field: shown and typed "hh:mm" through the mask
+// "!90:00;1;_", stored on the day the field already has (today when it has none).
+class DbTimeEdit : public DbLineEdit {
+    Q_OBJECT
+public:
+    DbTimeEdit(db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent = nullptr);
+    // The moment a typed "hh:mm" stores, on the day of `before`; throws a UsageError for
+    // anything that is not a time.
+    static QDateTime parse(const QString& text, const QVariant& before);
+
+protected:
+    QString toText(const db::Field& field) const override;
+    QVariant fromText(const db::Field& field, const QString& text) const override;
+};
+
 // A check box storing "S" when ticked and "N" when not.
 class DbCheckBox : public QCheckBox {
     Q_OBJECT
