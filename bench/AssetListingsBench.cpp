@@ -91,7 +91,7 @@ void BM_HandGroupListing(benchmark::State& state)
     Suite& s = suite(kAssets);
     {
         db::Statement probe(s.sgbd->transaction(data::Db::Bensat), mode == Mode::Supplier ? kBySupplier : kByGroup);
-        std::fprintf(stderr, "%s\n", qPrintable(probe.plan().simplified()));
+        printPlan(probe.plan().simplified());
     }
     QTemporaryDir dir;
     int pages = 0, reads = 0;

@@ -17,6 +17,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -158,12 +159,22 @@ private:
     int m_pages = 0, m_zebra = 0;
 };
 
+// Prints a plan the first time it is seen (interleaved runs ask again and again).
+inline void printPlan(const QString& plan)
+{
+    static QSet<QString> printed;
+    if (!printed.contains(plan)) {
+        printed.insert(plan);
+        std::fprintf(stderr, "%s\n", qPrintable(plan));
+    }
+}
+
 // Fails the benchmark when the statement's plan reads the whole of `table` or leaves out
 // `index` (when one is named); prints the plan either way.
 inline bool planUses(benchmark::State& state, db::Statement& st, const QString& table, const QString& index = {})
 {
     const QString plan = st.plan().simplified();
-    std::fprintf(stderr, "%s\n", qPrintable(plan));
+    printPlan(plan);
     if (plan.contains(table + QStringLiteral(" NATURAL")) || (!index.isEmpty() && !plan.contains(index))) {
         state.SkipWithError(("not the indexed plan: " + plan.toStdString()).c_str());
         return false;
