@@ -346,13 +346,13 @@ void SheetRows::readRow(QVariantList& cells)
         char type[16] = {};
         const std::string_view t = XmlScan::attribute(tag.attrs, "t").substr(0, sizeof type - 1);
         std::memcpy(type, t.data(), t.size());
-        const QVariant value = tag.selfClosing ? QVariant() : cell(std::string_view(type, t.size()));
+        QVariant value = tag.selfClosing ? QVariant() : cell(std::string_view(type, t.size()));
         while (cells.size() < col)
             cells.append(QVariant());
         if (cells.size() == col)
-            cells.append(value);
+            cells.append(std::move(value));
         else
-            cells[col] = value;
+            cells[col] = std::move(value);
         nextCol = col + 1;
     }
 }
