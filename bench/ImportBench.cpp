@@ -2,7 +2,8 @@
 //  - 100,000 CSV rows into a database already holding 1,000,000 assets, next to a raw loop
 //    that splits the same lines and inserts them through one prepared insert in one
 //    transaction (no checks); the tag checks' plans must use the tag indexes;
-//  - reading 100,000 XLSX rows next to reading the same rows as CSV, with the peak memory.
+//  - reading 100,000 XLSX rows next to reading the same rows as CSV, with the peak memory
+//    (no database: `--benchmark_filter=Read` runs these alone).
 //
 //   build/bench/bench_import
 //
@@ -80,10 +81,18 @@ Seeded& seeded()
     return s;
 }
 
+// The names a row's unit, sector and group cells hold.
+struct Names {
+    QString unit, group, sector;
+};
+
+// Reading alone needs no database: any names do.
+const Names kReadingNames{QStringLiteral("Sede"), QStringLiteral("Móveis e utensílios"), QStringLiteral("Almoxarifado")};
+
 // The rows of one run, with tags no other run has.
-QString writeCsv(const QString& prefix)
+QString writeCsv(const QString& prefix, const Names& s)
 {
-    const Seeded& s = seeded();
+    QDir().mkpath(benchDir());
     const QString path = QDir(benchDir()).filePath(prefix + QStringLiteral(".csv"));
     QFile f(path);
     f.open(QIODevice::WriteOnly);
@@ -113,7 +122,7 @@ void BM_RawInsertLoop(benchmark::State& state)
     db::Connection c = db::Connection::attach(s.target.params(db("bensat")));
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = writeCsv(runPrefix("R"));
+        const QString path = writeCsv(runPrefix("R"), {s.unit, s.group, s.sector});
         state.ResumeTiming();
         db::Transaction tr(c);
         db::Statement ins(tr, QStringLiteral("insert into BENSATONIO (PLACA, NOME, UNIDADE, SETOR, GRUPO, VALOR, COMPRA, MARCA, USER1, DATA1)\n"
@@ -156,7 +165,7 @@ void BM_ImportCsv(benchmark::State& state)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = writeCsv(runPrefix("I"));
+        const QString path = writeCsv(runPrefix("I"), {s.unit, s.group, s.sector});
         state.ResumeTiming();
         auto reader = assets::SheetReader::open(path);
         assets::ImportOptions o;
@@ -186,7 +195,7 @@ QString readingFile(bool xlsx)
         return path;
     QDir().mkpath(benchDir());
     if (!xlsx) {
-        QFile::copy(writeCsv(QStringLiteral("L-")), path);
+        QFile::copy(writeCsv(QStringLiteral("L-"), kReadingNames), path);
         return path;
     }
     lxw_workbook_options options = {LXW_TRUE, nullptr, LXW_FALSE}; // constant memory
@@ -197,7 +206,7 @@ QString readingFile(bool xlsx)
     const char* headers[] = {"Tombo", "Descrição", "Unidade", "Setor", "Grupo", "Valor", "Compra", "Marca"};
     for (int c = 0; c < 8; ++c)
         worksheet_write_string(ws, 0, c, headers[c], nullptr);
-    const Seeded& s = seeded();
+    const Names& s = kReadingNames;
     for (int i = 0; i < kRows; ++i) {
         const lxw_row_t r = i + 1;
         worksheet_write_string(ws, r, 0, ("L-" + std::to_string(i)).c_str(), nullptr);

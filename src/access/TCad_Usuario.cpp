@@ -7,8 +7,11 @@
 #include <db/DatasetModel.h>
 #include <db/DbError.h>
 #include <db/Format.h>
+#include <data/TextHelpers.h>
 #include <lookups/TConsulta.h>
+#include <records/GridEditing.h>
 #include <ui/DbControls.h>
+#include <ui/UrlOpener.h>
 
 #include <QFileDialog>
 #include <QFormLayout>
@@ -199,6 +202,93 @@ lookups::TConsulta& TCad_Usuario::consulta()
     return *m_consulta;
 }
 
+void TCad_Usuario::setUrlOpener(ui::UrlOpener* opener)
+{
+    m_opener = opener;
+}
+
+// The stock restrictions and the units: typed on their grids, each row written and committed
+// on its own, by a user who may change users.
+QTableView* TCad_Usuario::editableList(db::Dataset& list, const char* name, const QList<db::DatasetModel::ColumnSpec>& columns)
+{
+    auto* view = new QTableView(this);
+    view->setObjectName(QString::fromLatin1(name));
+    auto* model = new records::GridModel(&list, view);
+    model->setColumns(columns);
+    view->setModel(model);
+    ui::applyGridLook(view);
+    records::followCurrentRow(view, model, list);
+    UsuarioController& ctl = *m_usuario;
+    records::GridActions actions;
+    actions.beginEdit = [&ctl, &list] {
+        if (list.isEditing())
+            return true;
+        if (list.state() != db::DatasetState::Browse || list.isEmpty() || !ctl.rights().mayChange())
+            return false;
+        list.edit();
+        return true;
+    };
+    actions.insert = [&ctl, &list] {
+        if (list.isActive() && ctl.rights().mayChange() && !ctl.dataset().isEmpty()) {
+            list.checkBrowseMode();
+            list.append();
+        }
+    };
+    actions.mayDelete = [&ctl] { return ctl.rights().mayChange(); };
+    actions.postOnLeave = true;
+    new records::GridEditing(view, list, m_usuario->prompter(), actions);
+    return view;
+}
+
+void TCad_Usuario::searchMedico()
+{
+    if (consulta().showMode(QStringLiteral("Medicos")) != QDialog::Accepted || !consulta().controller().result().isValid())
+        return;
+    db::Dataset& ds = m_usuario->dataset();
+    if (ds.state() == db::DatasetState::Browse)
+        m_usuario->alterar();
+    if (ds.isEditing())
+        ds.field(QStringLiteral("MEDICO")).setValue(consulta().A_Medicos());
+}
+
+void TCad_Usuario::searchUnidade()
+{
+    db::Dataset& list = m_usuario->unidades();
+    if (!list.isActive() || consulta().showMode(QStringLiteral("UnidadeNegocio")) != QDialog::Accepted ||
+        !consulta().controller().result().isValid())
+        return;
+    if (list.state() == db::DatasetState::Browse) {
+        if (!m_usuario->rights().mayChange() || m_usuario->dataset().isEmpty())
+            return;
+        list.isEmpty() ? list.append() : list.edit();
+    }
+    list.field(QStringLiteral("UNIDADE")).setValue(consulta().UnidadeNegocio());
+    list.field(QStringLiteral("NOME")).setValue(consulta().controller().list()->field(QStringLiteral("NOME")).asString());
+}
+
+void TCad_Usuario::sendMail()
+{
+    const QString address = m_email->text().trimmed();
+    if (address.isEmpty())
+        return;
+    // The address goes in as the path: a "?" or "&" typed in it cannot add a subject, copies
+    // or a body to the message.
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(address);
+    (m_opener ? *m_opener : ui::systemUrlOpener()).open(url);
+}
+
+void TCad_Usuario::showMap()
+{
+    db::Dataset& ds = m_usuario->dataset();
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    auto text = [&ds](const char* f) { return ds.field(QString::fromLatin1(f)).asString(); };
+    data::MostraMapa(text("ENDERECO"), text("CIDADE"), text("UF"), m_usuario->prompter(),
+                     [this](const QUrl& url) { (m_opener ? *m_opener : ui::systemUrlOpener()).open(url); });
+}
+
 FingerprintReader& TCad_Usuario::reader()
 {
     if (m_reader)
@@ -280,12 +370,24 @@ QWidget* TCad_Usuario::buildCadastro(data::TDados& dados)
     place(QStringLiteral("Cidade"), edit("CIDADE", 20), "w_Cidade", 1);
     place(QStringLiteral("Bairro"), edit("BAIRRO", 20), "w_Bairro");
     place(QStringLiteral("Endereço"), edit("ENDERECO", 50), "w_Endereco", 1);
+    auto* mapa = new QToolButton(page);
+    mapa->setObjectName(QStringLiteral("w_Mapa"));
+    mapa->setText(QStringLiteral("Mapa"));
+    grid->addWidget(mapa, row - 1, 4);
+    connect(mapa, &QToolButton::clicked, this, &TCad_Usuario::showMap);
     place(QStringLiteral("Telefone"), edit("TELEFONE1", 0, QStringLiteral("!\\(999\\) 9999-9999;0;_")), "w_Telefone1");
     place(QStringLiteral("Tel. na Empresa"), edit("TELEFONE2", 0, QStringLiteral("!\\(999\\) 9999-9999;0;_")), "w_Telefone2", 1);
     place(QStringLiteral("Celular"), edit("CELULAR", 0, QStringLiteral("!\\(99\\) 99999-9999;0;_")), "w_Celular");
     auto* email = new DbLowerEdit(ds, QStringLiteral("EMAIL"), gate, page);
     email->setMaxLength(50);
     place(QStringLiteral("E-mail"), email, "w_Email", 1);
+    m_email = email;
+    auto* enviar = new QToolButton(page);
+    enviar->setObjectName(QStringLiteral("SpeedButton7"));
+    enviar->setText(QStringLiteral("@"));
+    enviar->setToolTip(QStringLiteral("Enviar e-mail"));
+    grid->addWidget(enviar, row - 1, 4);
+    connect(enviar, &QToolButton::clicked, this, &TCad_Usuario::sendMail);
 
     auto* mail = new QGroupBox(QStringLiteral("E-mail de saída"), page);
     auto* mailForm = new QFormLayout(mail);
@@ -344,7 +446,8 @@ QWidget* TCad_Usuario::buildOutrosDados()
           new ui::DbComboFixed(ds, QStringLiteral("SEXO"), {{QStringLiteral("M"), QStringLiteral("M")}, {QStringLiteral("F"), QStringLiteral("F")}},
                                gate, page),
           "w_Sexo", 1);
-    place(QStringLiteral("Vinculo Profissional (quando houver)"), new ui::DbLineEdit(ds, QStringLiteral("MEDICO"), gate, page), "w_Medico");
+    m_medico = new ui::DbLineEdit(ds, QStringLiteral("MEDICO"), gate, page);
+    place(QStringLiteral("Vinculo Profissional (quando houver)"), m_medico, "w_Medico");
     ++row;
     check(QStringLiteral("Faturas a Enviar"), "INFORME1");
     check(QStringLiteral("Aniversariantes do dia"), "INFORME2");
@@ -366,10 +469,12 @@ QWidget* TCad_Usuario::buildOutrosDados()
     };
     auto* lists = new QTabWidget(page);
     lists->setObjectName(QStringLiteral("PageListas"));
-    lists->addTab(list(m_usuario->estoques(), "GridEstoque", {{.field = QStringLiteral("ESTOQUE"), .title = QStringLiteral("Estoque")}}),
+    lists->addTab(editableList(m_usuario->estoques(), "GridEstoque", {{.field = QStringLiteral("ESTOQUE"), .title = QStringLiteral("Estoque")}}),
                   QStringLiteral("Estoque"));
-    m_unidadeTab = list(m_usuario->unidades(), "GridUnidade",
-                        {{.field = QStringLiteral("UNIDADE"), .title = QStringLiteral("Cod.")}, {.field = QStringLiteral("NOME"), .title = QStringLiteral("Unidade")}});
+    m_unidades = editableList(m_usuario->unidades(), "GridUnidade",
+                              {{.field = QStringLiteral("UNIDADE"), .title = QStringLiteral("Cod.")},
+                               {.field = QStringLiteral("NOME"), .title = QStringLiteral("Unidade"), .readOnly = true}});
+    m_unidadeTab = m_unidades;
     lists->setTabVisible(lists->addTab(m_unidadeTab, QStringLiteral("Unidade")), m_usuario->unitsTab());
     lists->addTab(list(m_usuario->logins(), "GridLog",
                        {{.field = QStringLiteral("ENTRADA"), .title = QStringLiteral("Entrada")},
@@ -411,6 +516,21 @@ bool TCad_Usuario::eventFilter(QObject* watched, QEvent* event)
             const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Bitmaps (*.BMP) | *.BMP"));
             if (!file.isEmpty())
                 static_cast<ui::DbImage*>(w)->loadFile(file);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyRelease && w == m_medico) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat() && (key->key() == Qt::Key_F1 || (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z))) {
+            searchMedico();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && w == m_unidades) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // The grid's ellipsis: Ctrl+Enter on a cell.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
+            searchUnidade();
             return true;
         }
     }

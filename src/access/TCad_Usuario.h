@@ -2,6 +2,7 @@
 
 #include "UsuarioController.h"
 
+#include <db/DatasetModel.h>
 #include <records/RecordForm.h>
 
 #include <map>
@@ -11,12 +12,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTableView;
 
 namespace data {
 class TDados;
 }
 namespace lookups {
 class TConsulta;
+}
+namespace ui {
+class UrlOpener;
 }
 
 namespace acesso {
@@ -25,7 +30,8 @@ class FingerprintReader;
 
 // "Cadastro de Usuários": one user at a time, with the password box, the fingerprint
 // enrolment and the professional record. A child of the main window's area; the reader
-// (when given) and the shared data module are borrowed and must outlive the window.
+// (when given), the address opener and the shared data module are borrowed and must outlive
+// the window.
 class TCad_Usuario : public records::RecordForm {
     Q_OBJECT
 public:
@@ -42,6 +48,8 @@ public:
     void setFingerprintReader(FingerprintReader* reader) { m_reader = reader; }
     // "Ajuda do Sistema": who opens the help page of a topic.
     void setHelp(std::function<void(int)> open) { m_help = std::move(open); }
+    // Who opens the e-mail program and the street map; the workstation's by default.
+    void setUrlOpener(ui::UrlOpener* opener);
     lookups::TConsulta& consulta();
 
 protected:
@@ -55,6 +63,11 @@ private:
     void followUser();
     void followState();
     FingerprintReader& reader();
+    QTableView* editableList(db::Dataset& list, const char* name, const QList<db::DatasetModel::ColumnSpec>& columns);
+    void searchMedico();
+    void searchUnidade();
+    void sendMail();
+    void showMap();
 
     std::unique_ptr<UsuarioController> m_usuario;
     std::unique_ptr<FingerprintReader> m_noReader;
@@ -69,6 +82,10 @@ private:
     QWidget* m_unidadeTab = nullptr;
     QWidget* m_cpf = nullptr;
     QWidget* m_nome = nullptr;
+    QWidget* m_medico = nullptr;
+    QLineEdit* m_email = nullptr;
+    QTableView* m_unidades = nullptr;
+    ui::UrlOpener* m_opener = nullptr;
     lookups::TConsulta* m_consulta = nullptr;
     QList<QWidget*> m_browseOnly;
     std::map<int, std::function<void()>> m_keys;

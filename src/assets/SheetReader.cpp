@@ -1,4 +1,5 @@
 #include "SheetReader.h"
+#include "XlsxScan.h"
 
 #include <data/IniFile.h>
 
@@ -6,7 +7,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -184,7 +184,10 @@ struct ZipFileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-QByteArray readEntry(zip_t* zip, const QString& name, bool required)
+using ZipFile = std::unique_ptr<zip_file_t, ZipFileCloser>;
+
+// An entry of the zip opened for reading; null when it is missing and not required.
+ZipFile openEntry(zip_t* zip, const QString& name, bool required, zip_uint64_t* size = nullptr)
 {
     zip_stat_t st;
     zip_stat_init(&st);
@@ -193,37 +196,40 @@ QByteArray readEntry(zip_t* zip, const QString& name, bool required)
             throw SheetError(kNotASheet + QStringLiteral(": falta ") + name);
         return {};
     }
-    std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(zip, st.index, 0));
+    if (size)
+        *size = std::max<zip_uint64_t>(1, st.size);
+    ZipFile f(zip_fopen_index(zip, st.index, 0));
     if (!f)
         throw SheetError(QStringLiteral("Planilha XLSX danificada: não foi possível ler ") + name);
-    QByteArray all;
-    char chunk[1 << 16];
-    for (;;) {
-        const zip_int64_t n = zip_fread(f.get(), chunk, sizeof chunk);
+    return f;
+}
+
+// Reads a zip entry a chunk at a time.
+xlsx::ReadFn entryReader(zip_file_t* f, const QString& name)
+{
+    return [f, name](char* into, qint64 max) -> qint64 {
+        const zip_int64_t n = zip_fread(f, into, zip_uint64_t(max));
         if (n < 0)
             throw SheetError(QStringLiteral("Planilha XLSX danificada: não foi possível ler ") + name);
-        if (n == 0)
-            break;
+        return n;
+    };
+}
+
+// A small entry (the workbook, its relations) whole.
+QByteArray readEntry(zip_t* zip, const QString& name, bool required)
+{
+    const ZipFile f = openEntry(zip, name, required);
+    QByteArray all;
+    if (!f)
+        return all;
+    const xlsx::ReadFn read = entryReader(f.get(), name);
+    char chunk[1 << 16];
+    while (const qint64 n = read(chunk, sizeof chunk)) {
         all.append(chunk, n);
-        if (all.size() > (qint64(256) << 20))
+        if (all.size() > (qint64(16) << 20))
             throw SheetError(QStringLiteral("Planilha XLSX: ") + name + QStringLiteral(" grande demais"));
     }
     return all;
-}
-
-// "BC12" -> column 54 (0-based); -1 when there are no letters.
-int columnOf(QStringView ref)
-{
-    int col = 0;
-    int letters = 0;
-    for (QChar c : ref) {
-        if (c < u'A' || c > u'Z')
-            break;
-        col = col * 26 + (c.unicode() - u'A' + 1);
-        if (++letters > 3)
-            return -1;
-    }
-    return letters ? col - 1 : -1;
 }
 
 class XlsxReader : public SheetReader {
@@ -236,134 +242,16 @@ public:
             throw SheetError(QStringLiteral("Planilha XLSX danificada: não é um arquivo zip válido"));
         const QString sheet = firstSheet();
         readSharedStrings();
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat(m_zip.get(), sheet.toUtf8().constData(), 0, &st) != 0)
-            throw SheetError(kNotASheet + QStringLiteral(": falta ") + sheet);
-        m_size = std::max<zip_uint64_t>(1, st.size);
-        m_sheet.reset(zip_fopen_index(m_zip.get(), st.index, 0));
-        if (!m_sheet)
-            throw SheetError(QStringLiteral("Planilha XLSX danificada: não foi possível ler ") + sheet);
+        m_sheet = openEntry(m_zip.get(), sheet, true, &m_size);
+        m_rows = std::make_unique<xlsx::SheetRows>(entryReader(m_sheet.get(), sheet), m_shared);
     }
 
     QString format() const override { return QStringLiteral("XLSX"); }
-    qint64 line() const override { return m_row; }
-    double fraction() const override { return std::min(1.0, double(m_read) / double(m_size)); }
-
-    bool next(QVariantList& cells) override
-    {
-        for (;;) {
-            const QXmlStreamReader::TokenType t = token();
-            if (t == QXmlStreamReader::EndDocument || t == QXmlStreamReader::Invalid)
-                return false;
-            if (t == QXmlStreamReader::StartElement && m_xml.name() == u"row") {
-                const qint64 r = m_xml.attributes().value(QStringLiteral("r")).toLongLong();
-                m_row = r > 0 ? r : m_row + 1;
-                readRow(cells);
-                bool blank = true;
-                for (const QVariant& v : cells)
-                    blank = blank && (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()));
-                if (!blank)
-                    return true;
-            }
-        }
-    }
+    qint64 line() const override { return m_rows->row(); }
+    double fraction() const override { return std::min(1.0, double(m_rows->consumed()) / double(m_size)); }
+    bool next(QVariantList& cells) override { return m_rows->next(cells); }
 
 private:
-    QXmlStreamReader::TokenType token()
-    {
-        for (;;) {
-            const QXmlStreamReader::TokenType t = m_xml.readNext();
-            if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-                if (feed())
-                    continue;
-                if (m_started)
-                    throw SheetError(QStringLiteral("Planilha XLSX danificada: a folha termina no meio da linha %1").arg(m_row + 1));
-                return QXmlStreamReader::EndDocument;
-            }
-            if (m_xml.hasError())
-                throw SheetError(QStringLiteral("Planilha XLSX danificada perto da linha %1: %2").arg(m_row + 1).arg(m_xml.errorString()));
-            if (t == QXmlStreamReader::StartDocument)
-                m_started = true;
-            return t;
-        }
-    }
-
-    bool feed()
-    {
-        char chunk[1 << 16];
-        const zip_int64_t n = zip_fread(m_sheet.get(), chunk, sizeof chunk);
-        if (n < 0)
-            throw SheetError(QStringLiteral("Planilha XLSX danificada: a folha não pôde ser lida"));
-        if (n == 0)
-            return false;
-        m_read += n;
-        m_xml.addData(QByteArray(chunk, n));
-        return true;
-    }
-
-    void readRow(QVariantList& cells)
-    {
-        cells.clear();
-        int nextCol = 0;
-        for (;;) {
-            const QXmlStreamReader::TokenType t = token();
-            if (t == QXmlStreamReader::EndDocument)
-                throw SheetError(QStringLiteral("Planilha XLSX danificada: a linha %1 não termina").arg(m_row));
-            if (t == QXmlStreamReader::EndElement && m_xml.name() == u"row")
-                return;
-            if (t != QXmlStreamReader::StartElement || m_xml.name() != u"c")
-                continue;
-            const QXmlStreamAttributes a = m_xml.attributes();
-            const int col = a.hasAttribute(QStringLiteral("r")) ? columnOf(a.value(QStringLiteral("r"))) : nextCol;
-            if (col < 0 || col > 16383)
-                throw SheetError(QStringLiteral("Planilha XLSX danificada: célula '%1' na linha %2").arg(a.value(QStringLiteral("r"))).arg(m_row));
-            const QString type = a.value(QStringLiteral("t")).toString();
-            // The value's text may come in pieces: the sheet is fed to the parser a chunk at a time.
-            QString text;
-            bool inValue = false;
-            for (;;) {
-                const QXmlStreamReader::TokenType ct = token();
-                if (ct == QXmlStreamReader::EndDocument)
-                    throw SheetError(QStringLiteral("Planilha XLSX danificada: a linha %1 não termina").arg(m_row));
-                if (ct == QXmlStreamReader::EndElement && m_xml.name() == u"c")
-                    break;
-                if (ct == QXmlStreamReader::StartElement && (m_xml.name() == u"v" || (m_xml.name() == u"t" && type == u"inlineStr")))
-                    inValue = true;
-                else if (ct == QXmlStreamReader::EndElement && (m_xml.name() == u"v" || m_xml.name() == u"t"))
-                    inValue = false;
-                else if (ct == QXmlStreamReader::Characters && inValue) {
-                    text += m_xml.text();
-                    if (text.size() > kMaxRecordBytes)
-                        throw SheetError(QStringLiteral("Planilha XLSX: valor grande demais na linha %1").arg(m_row));
-                }
-            }
-            QVariant value;
-            if (type == u"s") {
-                bool ok = false;
-                const int i = text.toInt(&ok);
-                if (!ok || i < 0 || i >= m_shared.size())
-                    throw SheetError(QStringLiteral("Planilha XLSX danificada: texto %1 inexistente na linha %2").arg(text).arg(m_row));
-                value = m_shared[i];
-            } else if (type == u"inlineStr" || type == u"str" || type == u"e") {
-                value = text;
-            } else if (type == u"b") {
-                value = text == u"1" ? QStringLiteral("S") : QStringLiteral("N");
-            } else if (!text.isEmpty()) {
-                bool ok = false;
-                const double d = text.toDouble(&ok);
-                value = ok ? QVariant(d) : QVariant(text);
-            }
-            while (cells.size() < col)
-                cells.append(QVariant());
-            if (cells.size() == col)
-                cells.append(value);
-            else
-                cells[col] = value;
-            nextCol = col + 1;
-        }
-    }
-
     QString firstSheet()
     {
         QXmlStreamReader wb(readEntry(m_zip.get(), QStringLiteral("xl/workbook.xml"), true));
@@ -386,41 +274,15 @@ private:
 
     void readSharedStrings()
     {
-        QXmlStreamReader ss(readEntry(m_zip.get(), QStringLiteral("xl/sharedStrings.xml"), false));
-        QString current;
-        bool inSi = false;
-        int phonetic = 0;
-        while (!ss.atEnd()) {
-            const auto t = ss.readNext();
-            if (t == QXmlStreamReader::StartElement) {
-                if (ss.name() == u"si") {
-                    inSi = true;
-                    current.clear();
-                } else if (ss.name() == u"rPh") {
-                    ++phonetic;
-                } else if (inSi && !phonetic && ss.name() == u"t") {
-                    current += ss.readElementText();
-                }
-            } else if (t == QXmlStreamReader::EndElement) {
-                if (ss.name() == u"si") {
-                    m_shared.append(current);
-                    inSi = false;
-                } else if (ss.name() == u"rPh") {
-                    --phonetic;
-                }
-            }
-        }
-        if (ss.hasError() && ss.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-            throw SheetError(QStringLiteral("Planilha XLSX danificada: textos compartilhados ilegíveis"));
+        const QString name = QStringLiteral("xl/sharedStrings.xml");
+        if (const ZipFile f = openEntry(m_zip.get(), name, false))
+            m_shared = xlsx::sharedStrings(entryReader(f.get(), name));
     }
 
     std::unique_ptr<zip_t, ZipCloser> m_zip;
-    std::unique_ptr<zip_file_t, ZipFileCloser> m_sheet;
+    ZipFile m_sheet;
     QStringList m_shared;
-    QXmlStreamReader m_xml;
-    bool m_started = false;
-    qint64 m_row = 0;
-    zip_uint64_t m_read = 0;
+    std::unique_ptr<xlsx::SheetRows> m_rows;
     zip_uint64_t m_size = 1;
 };
 

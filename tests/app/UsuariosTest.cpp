@@ -1,17 +1,28 @@
 // "Cadastro de Usuários" as the administrator meets it: opened with Ctrl+U inside the main
 // window, typed into with key events, checked against the rows and against the login.
 #include "access/ScriptedReader.h"
+#include "support/GridTyping.h"
 #include "support/MainWindowFixture.h"
 #include "support/Typing.h"
 
 #include <access/LoginRules.h>
 #include <access/TCad_Usuario.h>
 #include <db/Statement.h>
+#include <data/ProcessValues.h>
+#include <data/TextHelpers.h>
+#include <lookups/TConsulta.h>
+#include <ui/UrlOpener.h>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,7 +70,23 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    static void click(QWidget* form, const char* button) { QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton); }
+    static void click(QWidget* form, const char* button) { QTest::mouseClick(child<QAbstractButton>(form, button), Qt::LeftButton); }
+    static void showTab(QWidget* form, int index)
+    {
+        QTabBar* bar = child<QTabWidget>(form, "PageControl")->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        ASSERT_EQ(bar->currentIndex(), index);
+    }
+    // While the search window is up: Down arrows in its box from the first row, then OK.
+    static void pickInSearch(TCad_Usuario* w, int downs)
+    {
+        QTimer::singleShot(0, w, [w, downs] {
+            auto* box = child<QLineEdit>(&w->consulta(), "w_Busca");
+            for (int i = 0; i < downs; ++i)
+                QTest::keyClick(box, Qt::Key_Down);
+            QTest::mouseClick(child<QPushButton>(&w->consulta(), "BotaoOk"), Qt::LeftButton);
+        });
+    }
     static void type(QWidget* form, const char* name, const QString& text)
     {
         auto* e = child<QLineEdit>(form, name);
@@ -289,6 +316,122 @@ TEST_F(UsuariosTest, TheProfessionalRecordIsMadeOnceAndLinked)
     EXPECT_EQ(prompter.texts(),
               QStringList{QStringLiteral("Já existe ficha de profissional pare este Usuário.\rImpossível Registrar novamente.")});
     EXPECT_EQ(row(QStringLiteral("SELECT COUNT(*) FROM MEDICOS WHERE A_CPF = (SELECT A_CPF FROM USUARIOS WHERE CODIGO = 3)")).toInt(), 1);
+}
+
+TEST_F(UsuariosTest, TheProfessionalLinkIsPickedInTheSearchWindowFromItsBox)
+{
+    elsewhere(QStringLiteral("INSERT INTO MEDICOS (A_MEDICOS, A_NOME, A_GRUPOM) VALUES (71, 'ANA LIMA', 1)"));
+    elsewhere(QStringLiteral("INSERT INTO MEDICOS (A_MEDICOS, A_NOME, A_GRUPOM) VALUES (72, 'BRUNO COSTA', 1)"));
+    TCad_Usuario* w = open();
+    ASSERT_NE(w, nullptr);
+    goTo(w, 2);
+    showTab(w, 1);
+    auto* medico = child<QLineEdit>(w, "w_Medico");
+    medico->setFocus();
+    // F1 while browsing: the pick starts the edit.
+    pickInSearch(w, 1);
+    QTest::keyClick(medico, Qt::Key_F1);
+    messageBoxClosed();
+    EXPECT_EQ(child<QLabel>(w, "Estado")->text(), QStringLiteral("Editando..."));
+    EXPECT_EQ(medico->text(), QStringLiteral("72"));
+    // A letter typed while editing opens the search too; a cancelled search changes nothing.
+    QTimer::singleShot(0, w, [w] { QTest::keyClick(child<QLineEdit>(&w->consulta(), "w_Busca"), Qt::Key_Escape); });
+    QTest::keyClick(medico, Qt::Key_A);
+    messageBoxClosed();
+    EXPECT_EQ(w->usuario().dataset().field(QStringLiteral("MEDICO")).value().toInt(), 72);
+    pickInSearch(w, 0);
+    QTest::keyClick(medico, Qt::Key_B);
+    messageBoxClosed();
+    click(w, "Confirmar");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(row(QStringLiteral("SELECT MEDICO FROM USUARIOS WHERE CODIGO = 2")).toInt(), 71);
+}
+
+class RecordingOpener : public ui::UrlOpener {
+public:
+    QList<QUrl> urls;
+    void open(const QUrl& url) override { urls << url; }
+};
+
+TEST_F(UsuariosTest, MailAndMapOpenTheShownUsersAddressesWithNothingAddedToThem)
+{
+    TCad_Usuario* w = open();
+    ASSERT_NE(w, nullptr);
+    RecordingOpener opener;
+    w->setUrlOpener(&opener);
+    goTo(w, 2);
+    click(w, "Alterar");
+    type(w, "w_Email", QStringLiteral("Mari@Example.org?bcc=x@y.z"));
+    type(w, "w_Endereco", QStringLiteral("Rua Chile & Cia, 5"));
+    type(w, "w_Cidade", QStringLiteral("Salvador"));
+    type(w, "w_UF", QStringLiteral("ba"));
+    click(w, "Confirmar");
+    click(w, "SpeedButton7");
+    click(w, "w_Mapa");
+    ASSERT_EQ(opener.urls.size(), 2);
+    EXPECT_EQ(opener.urls[0].scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(opener.urls[0].path(), QStringLiteral("mari@example.org?bcc=x@y.z"));
+    EXPECT_FALSE(opener.urls[0].hasQuery());
+    EXPECT_EQ(opener.urls[1].adjusted(QUrl::RemoveQuery), QUrl(QString::fromLatin1(data::kMapaEndereco)));
+    const QUrlQuery query(opener.urls[1]);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("rua"), QUrl::FullyDecoded), QStringLiteral("Rua Chile & Cia, 5"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("cidade")), QStringLiteral("SALVADOR"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("uf")), QStringLiteral("BA"));
+
+    // No address, no mail program; a city the map does not cover, no map.
+    click(w, "Alterar");
+    auto* email = child<QLineEdit>(w, "w_Email");
+    email->setFocus();
+    email->selectAll();
+    QTest::keyClick(email, Qt::Key_Delete);
+    type(w, "w_Cidade", QStringLiteral("Recife"));
+    click(w, "Confirmar");
+    click(w, "SpeedButton7");
+    click(w, "w_Mapa");
+    EXPECT_EQ(opener.urls.size(), 2);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Cidade ainda não Disponível")});
+}
+
+TEST_F(UsuariosTest, StockRestrictionsAndUnitsAreTypedOnTheirGridsAndWrittenAtOnce)
+{
+    // The module parameters are the process's, read at login.
+    const auto parameters = data::processValues().moduleParameters;
+    const std::unique_ptr<void, std::function<void(void*)>> restore(this, [parameters](void*) { data::processValues().moduleParameters = parameters; });
+    data::processValues().moduleParameters = {{QStringLiteral("ProducaoPorUnidade"), QStringLiteral("S")}};
+    TCad_Usuario* w = open();
+    ASSERT_NE(w, nullptr);
+    goTo(w, 3);
+    showTab(w, 1);
+    auto* estoques = child<QTableView>(w, "GridEstoque");
+    estoques->setFocus();
+    QTest::keyClick(estoques, Qt::Key_Insert);
+    ASSERT_TRUE(testsupport::typeInCell(estoques, testsupport::insertRow(estoques), 0, QStringLiteral("4")));
+    child<QWidget>(w, "w_Medico")->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row(QStringLiteral("SELECT ESTOQUE FROM ACESSOESTOQUE WHERE USUARIO = 3")).toInt(), 4);
+    EXPECT_EQ(w->usuario().estoques().field(QStringLiteral("INDICE")).value(), row(QStringLiteral("SELECT INDICE FROM ACESSOESTOQUE WHERE USUARIO = 3")));
+
+    auto* unidades = child<QTableView>(w, "GridUnidade");
+    child<QTabWidget>(w, "PageListas")->setCurrentWidget(unidades);
+    unidades->setFocus();
+    pickInSearch(w, 1); // the second unit by name
+    QTest::keyClick(unidades, Qt::Key_Return, Qt::ControlModifier);
+    messageBoxClosed();
+    EXPECT_EQ(unidades->model()->index(0, 1).data().toString(), QStringLiteral("Pronto Atendimento São Lucas - Santo Amaro"));
+    child<QWidget>(w, "w_Medico")->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row(QStringLiteral("SELECT UNIDADE || PESSOA_TIPO FROM ACESSO_UNIDADE WHERE PESSOA = 3")).toString(), QStringLiteral("2U"));
+
+    // Another user's lists are his own; a row deleted on the grid is gone at once.
+    goTo(w, 2);
+    EXPECT_EQ(estoques->model()->rowCount(), 0);
+    goTo(w, 3);
+    ASSERT_EQ(estoques->model()->rowCount(), 1);
+    estoques->setFocus();
+    prompter.answer(data::Button::Yes);
+    QTest::keyClick(estoques, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_FALSE(row(QStringLiteral("SELECT 1 FROM ACESSOESTOQUE WHERE USUARIO = 3")).isValid());
+    EXPECT_TRUE(prompter.texts().endsWith(records::GridEditing::deleteQuestion()));
 }
 
 } // namespace
