@@ -228,8 +228,14 @@ void SqlReportRunner::check(const QString& text, const QVariantMap& values)
     db::Transaction tr(*c, readOnly());
     try {
         db::Statement st(tr, sql);
-        if (st.isPlainSelect())
-            bind(st, byUpperName(values));
+        if (!st.isPlainSelect())
+            return;
+        // The same conversion the run makes when it binds them.
+        const QVariantMap byName = byUpperName(values);
+        for (int i = 0; i < st.paramCount(); ++i) {
+            const db::Column p = st.paramColumn(i);
+            db::normalizeValue(p, forParameter(p, byName.value(p.name)));
+        }
     } catch (const db::DbError&) {
         // What else is wrong with the statement, the run says.
     }

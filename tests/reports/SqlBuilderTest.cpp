@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <thread>
 
 using reports::TFiltroDinamico;
 using reports::TFormSQL;
@@ -187,6 +188,11 @@ protected:
     ClerkSqlBuilderTest() : SqlBuilderTest(5) {}
 };
 
+class CoordinatorSqlBuilderTest : public SqlBuilderTest {
+protected:
+    CoordinatorSqlBuilderTest() : SqlBuilderTest(2) {}
+};
+
 } // namespace
 
 TEST_F(SqlBuilderTest, RunsAStoredReportWithItsColumnsAndRefusesAStatementThatChanges)
@@ -307,6 +313,14 @@ TEST_F(SqlBuilderTest, AReportIsAddedWithItsColumnsAndDeletedWithThem)
     EXPECT_EQ(scalar(fatura(), QStringLiteral("SELECT COUNT(*) FROM RELATORIOS1")), 8);
 }
 
+TEST_F(CoordinatorSqlBuilderTest, TheBuildersOwnRowGivesTheRecordButtons)
+{
+    TFormSQL* form = open();
+    ASSERT_NE(form, nullptr);
+    for (const char* name : {"Incluir", "Alterar", "Excluir"})
+        EXPECT_TRUE(child<QPushButton>(form, name)->isEnabled()) << name;
+}
+
 TEST_F(ClerkSqlBuilderTest, AUserWithoutRightsOnTheBuilderOnlyRunsItsReports)
 {
     TFormSQL* form = open();
@@ -314,5 +328,65 @@ TEST_F(ClerkSqlBuilderTest, AUserWithoutRightsOnTheBuilderOnlyRunsItsReports)
     for (const char* name : {"Incluir", "Alterar", "Excluir"})
         EXPECT_FALSE(child<QPushButton>(form, name)->isEnabled()) << name;
     atualizar(form);
+    EXPECT_EQ(form->result().text(0, 0), QStringLiteral("Centro Cirúrgico"));
+}
+
+TEST_F(DynamicFilterTest, AValueTheStatementCannotTakeKeepsTheDialogOpen)
+{
+    reports::SqlReportJob job(sgbd->queryParams());
+    const QString sql = QStringLiteral("SELECT PLACA FROM BENSATONIO WHERE VALOR > :valor");
+    TFiltroDinamico dialog(*sgbd, prompter);
+    dialog.setCheck([&](const QVariantMap& values) { job.check(sql, values); });
+    dialog.prepare(QStringLiteral("Acima de"), reports::SqlReportRunner::parameters(sql));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_TRUE(child<QGroupBox>(&dialog, "GroupValor")->isVisible());
+
+    typeAndEnter(&dialog, "w_Valor", QStringLiteral("muito"));
+    QTest::mouseClick(child<QPushButton>(&dialog, "Tela"), Qt::LeftButton);
+    EXPECT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+
+    typeAndEnter(&dialog, "w_Valor", QStringLiteral("1000"));
+    QTest::mouseClick(child<QPushButton>(&dialog, "Tela"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.values().value(QStringLiteral("VALOR")).toString(), QStringLiteral("1000"));
+    EXPECT_TRUE(dialog.summary().isEmpty());
+}
+
+TEST_F(SqlBuilderTest, CancelStopsASlowStatementAndKeepsTheResult)
+{
+    TFormSQL* form = open();
+    ASSERT_NE(form, nullptr);
+    atualizar(form);
+    ASSERT_EQ(form->result().result()->rows.size(), 26u);
+
+    child<QTabWidget>(form, "PageControl")->setCurrentIndex(0);
+    click(form, "Alterar");
+    auto* script = child<QPlainTextEdit>(form, "w_Script");
+    script->setFocus();
+    script->selectAll();
+    testsupport::typeText(script, QStringLiteral("SELECT COUNT(*) FROM BENSATONIO A, BENSATONIO B, BENSATONIO C, BENSATONIO D"));
+    QEventLoop loop;
+    QObject::connect(form, &TFormSQL::runEnded, &loop, &QEventLoop::quit);
+    click(form, "BotaoAtualizar");
+    ASSERT_TRUE(form->job().running());
+    EXPECT_FALSE(child<QPushButton>(form, "BotaoAtualizar")->isEnabled());
+    // Cancelled once the server runs it, as its owner sees it.
+    for (;;) {
+        if (scalar(bensat(), QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID = "
+                                            "S.MON$ATTACHMENT_ID WHERE A.MON$USER = 'BENSAT_CONSULTA' AND S.MON$STATE = 1")) > 0)
+            break;
+        std::this_thread::yield();
+    }
+    click(form, "BotaoCancelar");
+    loop.exec();
+    EXPECT_EQ(prompter.texts(), QStringList{reports::SqlReportRunner::kCancelled});
+    EXPECT_EQ(form->result().result()->rows.size(), 26u);
+    click(form, "NaoConfirmar");
+    prompter.clear();
+    atualizar(form);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(form->result().text(0, 0), QStringLiteral("Centro Cirúrgico"));
 }
