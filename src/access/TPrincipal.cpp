@@ -278,7 +278,7 @@ void TPrincipal::addModuleCommand(const ModuleCommand& c)
     }
     connect(action, &QAction::triggered, this, [this, c] {
         m_top->setText(data::LimpaTitulo(c.caption));
-        if (m_access && !m_access->check(c.caption, c.position, c.kind).proceed)
+        if (!c.kind.isEmpty() && m_access && !m_access->check(c.caption, c.position, c.kind).proceed)
             return;
         AbrirForm(c.objectName, [this, c] {
             ModuleAccess* access = m_access;

@@ -55,7 +55,7 @@ public:
         QString caption;  // "&Setores"; the entry at position must bear it
         QKeySequence shortcut;
         MenuPosition position; // where the entry sits in the menu
-        QString kind = QStringLiteral("F");
+        QString kind = QStringLiteral("F"); // empty: the window opens without the module check
         QString objectName; // of the window, to find it again
         // Creates the window; it asks the provider for the user's rights when it needs them.
         std::function<QWidget*(std::function<records::Rights()>)> create;

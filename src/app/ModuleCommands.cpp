@@ -21,6 +21,7 @@
 #include <messaging/CurlMailSender.h>
 #include <reports/TFiltroBensatonio.h>
 #include <reports/TFiltroSaidas.h>
+#include <reports/TFormSQL.h>
 #include <reports/TListaAcesso.h>
 
 namespace app {
@@ -123,6 +124,14 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
                                                printAccess(context, dados, window, p);
                                            });
                                            return window;
+                                       },
+                                       QString()});
+    // The builder reads its rights from its own row; anyone may open it.
+    principal.addModuleCommand(Command{reports::TFormSQL::kProgram, {}, {2, 1, -1}, QString(), QStringLiteral("TFormSQL"),
+                                       [context](Rights) -> QWidget* {
+                                           return reports::TFormSQL::create({context.sgbd, context.prompter, context.session,
+                                                                             context.clock, context.exeDir})
+                                               .release();
                                        },
                                        QString()});
     principal.addReportCommand({QStringLiteral("Relatório de Controle de &Acesso"), {1, 8, 2}, QStringLiteral("F"),

@@ -73,7 +73,7 @@ int DatasetModel::fieldOf(int column) const
     return column >= 0 && column < static_cast<int>(m_fieldIndex.size()) ? m_fieldIndex[static_cast<size_t>(column)] : -1;
 }
 
-QString DatasetModel::display(const Column& c, const QVariant& v, int decimals, bool thousands) const
+QString DatasetModel::display(const Column& c, const QVariant& v, int decimals, bool thousands)
 {
     if (v.isNull())
         return {};

@@ -35,7 +35,7 @@ public:
     Dataset* dataset() const { return m_ds; }
 
     // Formats a value as the grid shows it.
-    QString display(const Column& column, const QVariant& value, int decimals = -1, bool thousands = true) const;
+    static QString display(const Column& column, const QVariant& value, int decimals = -1, bool thousands = true);
     // A value as a column shows it (its format or currency first).
     QString display(const Column& column, const QVariant& value, const ColumnSpec& shownAs) const;
 

@@ -30,12 +30,15 @@ bool SqlReportJob::start(const QString& sql, const QVariantMap& values, int cap)
     m_worker = std::thread([this, self, sql, values, cap] {
         auto result = std::make_shared<SqlReportResult>();
         QString message;
+        std::optional<db::DbError> server;
         bool ok = false;
         try {
             *result = m_runner.run(sql, values, cap);
             ok = true;
         } catch (const SqlReportError& e) {
             message = e.message();
+            if (e.server() && e.server()->message() == message)
+                server = e.server();
         } catch (const std::exception& e) {
             // A value that does not convert to its parameter's type.
             message = QString::fromUtf8(e.what());
@@ -44,10 +47,11 @@ bool SqlReportJob::start(const QString& sql, const QVariantMap& values, int cap)
         // object is still there when this is queued.
         QMetaObject::invokeMethod(
             this,
-            [this, self, result, message, ok, sql] {
+            [this, self, result, message, server, ok, sql] {
                 if (!self)
                     return;
                 m_running = false;
+                m_serverError = server;
                 if (ok) {
                     m_result = std::move(*result);
                     m_resultSql = sql;
@@ -62,5 +66,11 @@ bool SqlReportJob::start(const QString& sql, const QVariantMap& values, int cap)
 }
 
 void SqlReportJob::cancel() { m_runner.cancel(); }
+
+void SqlReportJob::check(const QString& sql, const QVariantMap& values)
+{
+    if (!m_running)
+        m_runner.check(sql, values);
+}
 
 } // namespace reports

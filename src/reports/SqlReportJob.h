@@ -27,6 +27,11 @@ public:
     const SqlReportResult& result() const { return m_result; }
     // The statement of the last good result.
     const QString& resultSql() const { return m_resultSql; }
+    // After failed(): the server's own error when it refused the statement for a reason the
+    // runner does not word itself (syntax, a missing column...), for the suite's translation.
+    const std::optional<db::DbError>& serverError() const { return m_serverError; }
+    // The runner's check of parameter values (see SqlReportRunner::check); not while a run goes.
+    void check(const QString& sql, const QVariantMap& values);
 
 signals:
     void finished();
@@ -41,6 +46,7 @@ private:
     std::atomic<bool> m_running{false};
     SqlReportResult m_result;
     QString m_resultSql;
+    std::optional<db::DbError> m_serverError;
 };
 
 } // namespace reports

@@ -78,6 +78,36 @@ QVariant forParameter(const db::Column& param, const QVariant& value)
     return value;
 }
 
+QVariantMap byUpperName(const QVariantMap& values)
+{
+    QVariantMap out;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        out.insert(it.key().toUpper(), it.value());
+    return out;
+}
+
+db::TransactionOptions readOnly()
+{
+    db::TransactionOptions options;
+    options.isolation = db::Isolation::ReadCommitted;
+    options.readOnly = true;
+    return options;
+}
+
+// Each of the statement's parameters takes its value by name; a name with none is null.
+void bind(db::Statement& st, const QVariantMap& byName)
+{
+    for (int i = 0; i < st.paramCount(); ++i) {
+        const db::Column p = st.paramColumn(i);
+        st.setParam(i, forParameter(p, byName.value(p.name)));
+    }
+}
+
+bool isSelect(const QString& word)
+{
+    return word == u"SELECT" || word == u"WITH";
+}
+
 QString detail(const db::DbError& e)
 {
     return QStringLiteral("\r%1 - %2").arg(e.code()).arg(data::ErrorHandler::serverMessage(e));
@@ -142,28 +172,18 @@ SqlReportResult SqlReportRunner::run(const QString& text, const QVariantMap& val
     if (word.isEmpty())
         throw SqlReportError(kEmpty);
     // EXECUTE BLOCK is typed a select by the server, so the first word is looked at too.
-    if (word != u"SELECT" && word != u"WITH")
+    if (!isSelect(word))
         throw SqlReportError(kNotOneSelect);
 
-    QVariantMap byName;
-    for (auto it = values.begin(); it != values.end(); ++it)
-        byName.insert(it.key().toUpper(), it.value());
-
     db::Connection& c = connection();
-    db::TransactionOptions options;
-    options.isolation = db::Isolation::ReadCommitted;
-    options.readOnly = true;
-    db::Transaction tr(c, options);
+    db::Transaction tr(c, readOnly());
     SqlReportResult result;
     try {
         db::Statement st(tr, sql);
         // Refuses "SELECT ... FOR UPDATE" and anything else the server does not type a select.
         if (!st.isPlainSelect())
             throw SqlReportError(kNotOneSelect);
-        for (int i = 0; i < st.paramCount(); ++i) {
-            const db::Column p = st.paramColumn(i);
-            st.setParam(i, forParameter(p, byName.value(p.name)));
-        }
+        bind(st, byUpperName(values));
         st.open();
         for (int i = 0; i < st.columnCount(); ++i)
             result.columns.push_back(st.column(i));
@@ -192,6 +212,33 @@ SqlReportResult SqlReportRunner::run(const QString& text, const QVariantMap& val
     }
     tr.rollback();
     return result;
+}
+
+void SqlReportRunner::check(const QString& text, const QVariantMap& values)
+{
+    const QString sql = withoutClosingSemicolon(text);
+    if (!isSelect(firstWord(sql)))
+        return;
+    db::Connection* c = nullptr;
+    try {
+        c = &connection();
+    } catch (const SqlReportError&) {
+        return;
+    }
+    db::Transaction tr(*c, readOnly());
+    try {
+        db::Statement st(tr, sql);
+        if (!st.isPlainSelect())
+            return;
+        // The same conversion the run makes when it binds them.
+        const QVariantMap byName = byUpperName(values);
+        for (int i = 0; i < st.paramCount(); ++i) {
+            const db::Column p = st.paramColumn(i);
+            db::normalizeValue(p, forParameter(p, byName.value(p.name)));
+        }
+    } catch (const db::DbError&) {
+        // What else is wrong with the statement, the run says.
+    }
 }
 
 } // namespace reports

@@ -66,6 +66,11 @@ public:
     // db::UsageError.
     SqlReportResult run(const QString& sql, const QVariantMap& values = {}, int cap = kDefaultCap);
 
+    // Prepares the statement and converts each value to its parameter's type, running
+    // nothing: a value the parameter cannot take throws db::UsageError. Whatever else is
+    // wrong with the statement is left for run() to say.
+    void check(const QString& sql, const QVariantMap& values);
+
     // Asks the server to stop the statement now running; it then fails with kCancelled.
     void cancel();
 

@@ -309,15 +309,22 @@ DbCheckBox::DbCheckBox(const QString& caption, db::Dataset& dataset, const QStri
             refresh();
             return;
         }
-        m_ds.field(m_field).setValue(checked ? QStringLiteral("S") : QStringLiteral("N"));
+        m_ds.field(m_field).setValue(checked ? m_ticked : m_unticked);
     });
+    refresh();
+}
+
+void DbCheckBox::setStoredValues(const QString& ticked, const QString& unticked)
+{
+    m_ticked = ticked;
+    m_unticked = unticked;
     refresh();
 }
 
 void DbCheckBox::refresh()
 {
     m_loading = true;
-    setChecked(m_ds.isActive() && m_ds.fieldIndex(m_field) >= 0 && m_ds.field(m_field).asString() == u"S");
+    setChecked(m_ds.isActive() && m_ds.fieldIndex(m_field) >= 0 && m_ds.field(m_field).asString() == m_ticked);
     m_loading = false;
 }
 

@@ -91,11 +91,13 @@ protected:
     QVariant fromText(const db::Field& field, const QString& text) const override;
 };
 
-// A check box storing "S" when ticked and "N" when not.
+// A check box storing "S" when ticked and "N" when not (or the pair of values given).
 class DbCheckBox : public QCheckBox {
     Q_OBJECT
 public:
     DbCheckBox(const QString& caption, db::Dataset& dataset, const QString& field, EditGate gate, QWidget* parent = nullptr);
+    // Fields that keep "1" and "0", say.
+    void setStoredValues(const QString& ticked, const QString& unticked);
     void refresh();
 
 private:
@@ -103,6 +105,8 @@ private:
     QString m_field;
     EditGate m_gate;
     bool m_loading = false;
+    QString m_ticked = QStringLiteral("S");
+    QString m_unticked = QStringLiteral("N");
 };
 
 // What the data-aware drop-downs share: picking an item stores its data into the field

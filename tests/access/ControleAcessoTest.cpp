@@ -209,12 +209,12 @@ TEST_F(ControleAcessoTest, CopyTakesOnlyAnExistingUsersNumberAndSetsHisRowsOnce)
     prompter.type(QStringLiteral(" 3 "));
     click(w, "BtnCopiar");
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Cópia realizada com sucesso")});
-    // Carlos's five programs are all among Mariana's 21: one row each, with her flags.
-    EXPECT_EQ(count(QStringLiteral("OPERADOR = 3")), 21);
+    // Carlos's five programs are all among Mariana's 22: one row each, with her flags.
+    EXPECT_EQ(count(QStringLiteral("OPERADOR = 3")), 22);
     EXPECT_EQ(flags(3, QStringLiteral("Bensatonio")), QStringLiteral("SSSS"));
     EXPECT_EQ(flags(3, QStringLiteral("Setores")), QStringLiteral("SSSS"));
-    EXPECT_EQ(count(QStringLiteral("OPERADOR = 3 and ACESSO > 50 and USER1 = 1")), 16);
-    EXPECT_EQ(count(QStringLiteral("OPERADOR = 2")), 21);
+    EXPECT_EQ(count(QStringLiteral("OPERADOR = 3 and ACESSO > 51 and USER1 = 1")), 17);
+    EXPECT_EQ(count(QStringLiteral("OPERADOR = 2")), 22);
 }
 
 TEST_F(ControleAcessoTest, FullAccessWithdrawAndDeleteAllWriteAtOnce)

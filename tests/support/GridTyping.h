@@ -5,6 +5,7 @@
 #include <records/GridEditing.h>
 
 #include <QAbstractItemDelegate>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -18,11 +19,17 @@ inline bool typeInCell(QTableView* grid, int row, int column, const QString& tex
     grid->setFocus();
     grid->setCurrentIndex(index);
     grid->edit(index);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (!editor || !grid->isAncestorOf(editor))
+    // A cell with a pick list is edited in a drop-down that also takes typed text.
+    QWidget* editor = QApplication::focusWidget();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        line = combo->lineEdit();
+    else if (line && qobject_cast<QComboBox*>(line->parentWidget()))
+        editor = line->parentWidget();
+    if (!line || !grid->isAncestorOf(editor))
         return false;
-    editor->selectAll();
-    typeText(editor, text);
+    line->selectAll();
+    typeText(line, text);
     emit grid->itemDelegate()->commitData(editor);
     emit grid->itemDelegate()->closeEditor(editor);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,0 +1,213 @@
+#include "SqlResultModel.h"
+
+#include <db/DatasetModel.h>
+#include <db/Format.h>
+#include <ui/EditMask.h>
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace reports {
+
+namespace {
+
+bool isNumber(db::FieldType t)
+{
+    switch (t) {
+    case db::FieldType::SmallInt:
+    case db::FieldType::Integer:
+    case db::FieldType::BigInt:
+    case db::FieldType::Numeric:
+    case db::FieldType::Float:
+    case db::FieldType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDateTime(db::FieldType t)
+{
+    return t == db::FieldType::Date || t == db::FieldType::Time || t == db::FieldType::Timestamp;
+}
+
+// "R$ #,##0.00" and the like: the text before and after the digits stays, "," asks for
+// thousands separators and the places after "." are the decimals; the sign goes in front.
+QString formatNumberPattern(double value, const QString& pattern)
+{
+    const QString section = pattern.section(u';', 0, 0);
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < section.size(); ++i)
+        if (section[i] == u'#' || section[i] == u'0') {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    if (first < 0)
+        return section;
+    const QString body = section.mid(first, last - first + 1);
+    const qsizetype point = body.indexOf(u'.');
+    const int decimals = point < 0 ? 0 : static_cast<int>(body.size() - point - 1);
+    const QString digits = db::formatNumber(std::fabs(value), decimals, body.contains(u','));
+    // A value that rounds to zero shows no sign.
+    const bool negative = value < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    return (negative ? QStringLiteral("-") : QString()) + section.left(first) + digits + section.mid(last + 1);
+}
+
+// Date patterns as the stored reports write them ("dd/mm/yyyy hh:nn": "m" is the month,
+// "n" the minutes, and "mm" right after the hours the minutes too) in Qt's terms.
+QString qtDatePattern(const QString& pattern)
+{
+    QString out;
+    bool afterHours = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        const QChar lower = c.toLower();
+        if (lower == u'n') {
+            out += u'm';
+        } else if (lower == u'm') {
+            out += afterHours ? u'm' : u'M';
+        } else {
+            out += lower == u'h' || lower == u'd' || lower == u'y' || lower == u's' ? lower : c;
+        }
+        if (lower == u'h')
+            afterHours = true;
+        else if (c.isLetter() && lower != u'm' && lower != u'n')
+            afterHours = false;
+    }
+    return out;
+}
+
+} // namespace
+
+QString sqlMaskFormat(const QString& mascara)
+{
+    const QString key = mascara.trimmed().toUpper();
+    if (key == u"INTEIRO")
+        return QStringLiteral("#,##0");
+    if (key == u"MOEDA")
+        return QStringLiteral("R$ #,##0.00");
+    if (key == u"DATA")
+        return QStringLiteral("dd/mm/yyyy");
+    if (key == u"HORA")
+        return QStringLiteral("hh:nn");
+    if (key == u"DATAHORA")
+        return QStringLiteral("dd/mm/yyyy hh:nn");
+    if (key == u"NUMERO")
+        return QStringLiteral("#,##0.00");
+    return mascara.trimmed();
+}
+
+QString formatSqlValue(const db::Column& column, const QVariant& value, const QString& pattern)
+{
+    if (value.isNull())
+        return {};
+    if (pattern.isEmpty())
+        return db::DatasetModel::display(column, value);
+    if (isNumber(column.type))
+        return formatNumberPattern(value.toDouble(), pattern);
+    if (isDateTime(column.type)) {
+        const QString qt = qtDatePattern(pattern);
+        switch (column.type) {
+        case db::FieldType::Date: return value.toDate().toString(qt);
+        case db::FieldType::Time: return QDateTime(QDate(1899, 12, 30), value.toTime()).toString(qt);
+        default: return value.toDateTime().toString(qt);
+        }
+    }
+    const QString text = db::DatasetModel::display(column, value);
+    const ui::EditMask mask = ui::EditMask::parse(pattern);
+    return mask.isEmpty() ? text : mask.display(text);
+}
+
+Qt::Alignment sqlAlignment(const QString& alinhamento)
+{
+    const QString a = alinhamento.trimmed().toUpper();
+    if (a == u"D")
+        return Qt::AlignRight | Qt::AlignVCenter;
+    if (a == u"C")
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+void SqlResultModel::setResult(const SqlReportResult* result, std::vector<SqlColumnDefinition> definitions)
+{
+    beginResetModel();
+    m_result = result;
+    m_definitions = std::move(definitions);
+    m_patterns.clear();
+    for (const SqlColumnDefinition& d : m_definitions)
+        m_patterns.push_back(sqlMaskFormat(d.mascara));
+    m_shown = m_result ? static_cast<int>(std::min<std::size_t>(m_result->rows.size(), kBatch)) : 0;
+    endResetModel();
+}
+
+void SqlResultModel::clear()
+{
+    setResult(nullptr, {});
+}
+
+const SqlColumnDefinition* SqlResultModel::definition(int column) const
+{
+    return column >= 0 && column < static_cast<int>(m_definitions.size()) ? &m_definitions[static_cast<std::size_t>(column)] : nullptr;
+}
+
+QString SqlResultModel::text(int row, int column) const
+{
+    if (!m_result || row < 0 || row >= static_cast<int>(m_result->rows.size()) || column < 0 || column >= columnCount())
+        return {};
+    const db::Column& c = m_result->columns[static_cast<std::size_t>(column)];
+    const QVariant& v = m_result->rows[static_cast<std::size_t>(row)].at(column);
+    return formatSqlValue(c, v, definition(column) ? m_patterns[static_cast<std::size_t>(column)] : QString());
+}
+
+int SqlResultModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_shown;
+}
+
+int SqlResultModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_result ? 0 : static_cast<int>(m_result->columns.size());
+}
+
+QVariant SqlResultModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole)
+        return text(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole) {
+        if (const SqlColumnDefinition* d = definition(index.column()))
+            return QVariant::fromValue(sqlAlignment(d->alinhamento));
+        return isNumber(m_result->columns[static_cast<std::size_t>(index.column())].type)
+                   ? QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter))
+                   : QVariant();
+    }
+    return {};
+}
+
+QVariant SqlResultModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (const SqlColumnDefinition* d = definition(section); d && !d->titulo.trimmed().isEmpty())
+        return d->titulo;
+    return m_result->columns[static_cast<std::size_t>(section)].name;
+}
+
+bool SqlResultModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_result && m_shown < static_cast<int>(m_result->rows.size());
+}
+
+void SqlResultModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const int more = std::min(kBatch, static_cast<int>(m_result->rows.size()) - m_shown);
+    beginInsertRows({}, m_shown, m_shown + more - 1);
+    m_shown += more;
+    endInsertRows();
+}
+
+} // namespace reports

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "SqlReportRunner.h"
+
+#include <QAbstractTableModel>
+#include <vector>
+
+namespace reports {
+
+// One column definition of a stored report (a RELATORIOS1 row).
+struct SqlColumnDefinition {
+    QString campo;
+    QString titulo;
+    int tamanho = 0;
+    QString alinhamento; // "E" left, "D" right, "C" centre
+    QString mascara;
+    QString totaliza;
+    QString grupo;
+    QString totalGrupo;
+    int grafico = 0;
+};
+
+// The format a column mask stands for: a keyword ("INTEIRO", "MOEDA", "DATA", "HORA",
+// "DATAHORA", "NUMERO", any case) gives its pattern, any other mask is the pattern itself.
+QString sqlMaskFormat(const QString& mascara);
+// A value shown with a column's pattern: numbers as "#,##0.00"-like patterns (text around
+// the digits kept, the sign in front), dates and times as "dd/mm/yyyy hh:nn"-like patterns,
+// anything else through the pattern as an edit mask. An empty pattern shows the value as
+// the grids do.
+QString formatSqlValue(const db::Column& column, const QVariant& value, const QString& pattern);
+Qt::Alignment sqlAlignment(const QString& alinhamento);
+
+// The rows of the last run of a stored report, as the builder's "Resultado" grid shows
+// them: column k takes definition k (by position) for its title, format and alignment.
+// Rows are handed to the view in batches as it scrolls. Keeps a pointer to the result it
+// is given, which must stay until the next setResult() or clear().
+class SqlResultModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kBatch = 200;
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setResult(const SqlReportResult* result, std::vector<SqlColumnDefinition> definitions);
+    void clear();
+    const SqlReportResult* result() const { return m_result; }
+    // The definition that formats column k, or none.
+    const SqlColumnDefinition* definition(int column) const;
+    // Column k's value as the grid shows it.
+    QString text(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+private:
+    const SqlReportResult* m_result = nullptr;
+    std::vector<SqlColumnDefinition> m_definitions;
+    std::vector<QString> m_patterns;
+    int m_shown = 0;
+};
+
+} // namespace reports

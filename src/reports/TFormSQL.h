@@ -1,0 +1,92 @@
+#pragma once
+
+#include "SqlResultModel.h"
+
+#include <data/ErrorHandler.h>
+#include <db/Dataset.h>
+#include <records/RecordForm.h>
+
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace reports {
+
+class SqlReportJob;
+class TFiltroDinamico;
+
+// "SQL Builder": the users' stored reports (statement, page options and column definitions)
+// with the record buttons under the user's own rights on "Construtor de Relatório", and
+// "&Atualizar", which runs the current statement read-only off the GUI thread into
+// "Resultado" after asking its parameters in the dynamic filter. A module window: the main
+// window's area owns it; it owns its lists, its filter and its run, and the connections,
+// prompter, session and clock must outlive it.
+class TFormSQL : public records::RecordForm {
+    Q_OBJECT
+public:
+    struct Context {
+        data::TSGBD& sgbd;
+        data::Prompter& prompter;
+        const data::Session& session;
+        const data::Clock& clock;
+        QString exeDir;
+    };
+    static const QString kProgram;
+    static const QString kHelpHeading;
+
+    static std::unique_ptr<TFormSQL> create(const Context& context, QWidget* parent = nullptr);
+    ~TFormSQL() override;
+
+    db::Dataset& relatorios() const { return *m_relatorios; }
+    db::Dataset& colunas() const { return *m_colunas; }
+    SqlReportJob& job() const { return *m_job; }
+    SqlResultModel& result() const { return *m_result; }
+    TFiltroDinamico& filtro();
+    // The criteria lines of the last run (the dynamic filter's summary), for the printed title.
+    const QStringList& criteria() const { return m_criteria; }
+    // The current report's column definitions in their order.
+    std::vector<SqlColumnDefinition> definitions() const;
+
+    // "&Atualizar": runs the current report's statement; false when nothing started (the
+    // filter given up, a run still going).
+    bool atualizar();
+    // "&Limpa Tudo".
+    void limpaTudo();
+
+signals:
+    // A run ended, well or not.
+    void runEnded();
+
+private:
+    TFormSQL(std::unique_ptr<db::Dataset> relatorios, std::unique_ptr<db::Dataset> colunas,
+             std::unique_ptr<records::RecordFormController> controller, const Context& context, QWidget* parent);
+    void buildReportsPage();
+    void buildDefinitionsGrid();
+    void followReport();
+    void runFinished();
+    void runFailed(const QString& message);
+    void running(bool on);
+
+    std::unique_ptr<db::Dataset> m_relatorios;
+    std::unique_ptr<db::Dataset> m_colunas;
+    std::unique_ptr<records::RecordFormController> m_controllerOwner;
+    Context m_context;
+    data::ErrorHandler m_errors;
+    std::unique_ptr<SqlReportJob> m_job;
+    SqlResultModel* m_result = nullptr;
+    TFiltroDinamico* m_filtro = nullptr;
+    QStringList m_criteria;
+    QTabWidget* m_pages = nullptr;
+    QWidget* m_resultPage = nullptr;
+    QTableView* m_resultGrid = nullptr;
+    QTableView* m_colunasGrid = nullptr;
+    QLabel* m_limite = nullptr;
+    QPlainTextEdit* m_sql = nullptr;
+    QPushButton* m_atualizar = nullptr;
+    QPushButton* m_cancelar = nullptr;
+};
+
+} // namespace reports

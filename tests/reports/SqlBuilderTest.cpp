@@ -1,0 +1,392 @@
+#include "support/GridTyping.h"
+#include "support/MainWindowFixture.h"
+#include "support/SuiteFixture.h"
+#include "support/Typing.h"
+
+#include <data/Clock.h>
+#include <db/Statement.h>
+#include <lookups/TConsulta.h>
+#include <reports/SqlReportJob.h>
+#include <reports/TFiltroDinamico.h>
+#include <reports/TFormSQL.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <thread>
+
+using reports::TFiltroDinamico;
+using reports::TFormSQL;
+
+namespace {
+
+template <typename W>
+W* child(QWidget* parent, const char* name)
+{
+    W* w = parent->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+void click(QWidget* parent, const char* name)
+{
+    QTest::mouseClick(child<QPushButton>(parent, name), Qt::LeftButton);
+}
+
+// Types into a control and leaves it with Enter.
+void typeAndEnter(QWidget* parent, const char* name, const QString& text)
+{
+    auto* e = child<QLineEdit>(parent, name);
+    e->setFocus();
+    e->selectAll();
+    testsupport::typeText(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+qint64 scalar(db::Transaction& tr, const QString& sql)
+{
+    tr.commit();
+    const QVariantList row = testsupport::firstRow(tr, sql);
+    tr.commit();
+    return row.value(0).toLongLong();
+}
+
+class DynamicFilterTest : public testsupport::SuiteFixture {
+protected:
+    DynamicFilterTest() : SuiteFixture(true)
+    {
+        data::Clock::set(&clock);
+        db::Transaction& tr = sgbd->transaction(data::Db::Fatura);
+        for (const char* row : {"7, 'ANA SOUZA'", "3, 'BRUNO LIMA'", "5, 'CARLA DIAS'"}) {
+            db::Statement st(tr, QStringLiteral("INSERT INTO MEDICOS (A_MEDICOS, A_NOME, ATIVO) VALUES (%1, 'S')").arg(QString::fromLatin1(row)));
+            st.execute();
+        }
+        tr.commit();
+    }
+    ~DynamicFilterTest() override { data::Clock::set(nullptr); }
+
+    data::FixedClock clock{QDateTime(QDate(2024, 1, 10), QTime(9, 0))};
+};
+
+} // namespace
+
+TEST_F(DynamicFilterTest, ShowsTheStatementsGroupsAndIsDrivenFromTheKeyboard)
+{
+    TFiltroDinamico dialog(*sgbd, prompter);
+    dialog.prepare(QStringLiteral("Bens por Médico"),
+                   {QStringLiteral("MEDICO1"), QStringLiteral("MEDICO2"), QStringLiteral("DATA1"), QStringLiteral("DATA2"),
+                    QStringLiteral("UNIDADENEGOCIO1"), QStringLiteral("ESPECIALIDADE1"), QStringLiteral("COR")});
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Bens por Médico"));
+    for (const char* shown : {"GroupMedico", "GroupData", "GroupUnidade", "GroupEspecialidade", "GroupCor"})
+        EXPECT_TRUE(child<QGroupBox>(&dialog, shown)->isVisible()) << shown;
+    for (const char* hidden : {"GroupConvenio", "GroupValor", "GroupSubGrupo", "GroupTipoAtend", "GroupAla", "GroupProcedimento"})
+        EXPECT_FALSE(child<QGroupBox>(&dialog, hidden)->isVisible()) << hidden;
+
+    // Professionals by code: the range starts at the first and ends at the last.
+    EXPECT_EQ(child<QLineEdit>(&dialog, "w_CodigoMedico1")->text(), QStringLiteral("3"));
+    EXPECT_EQ(child<QLineEdit>(&dialog, "w_CodigoMedico2")->text(), QStringLiteral("7"));
+
+    // A code that is no number keeps the focus with the conversion message.
+    typeAndEnter(&dialog, "w_CodigoMedico2", QStringLiteral("abc"));
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("'abc' não é um número inteiro válido")});
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(&dialog, "w_CodigoMedico2"));
+    // A code moves its list there, and Enter goes on to the next field.
+    typeAndEnter(&dialog, "w_CodigoMedico2", QStringLiteral("5"));
+    EXPECT_EQ(child<QComboBox>(&dialog, "w_Medico2")->currentText(), QStringLiteral("CARLA DIAS"));
+    EXPECT_NE(QApplication::focusWidget(), child<QWidget>(&dialog, "w_CodigoMedico2"));
+
+    // F1 searches the professionals by name.
+    bool searched = false;
+    QTimer::singleShot(0, [&] {
+        auto* search = qobject_cast<lookups::TConsulta*>(QApplication::activeModalWidget());
+        ASSERT_NE(search, nullptr);
+        EXPECT_EQ(search->windowTitle(), QStringLiteral("Selecione um Profissional"));
+        searched = true;
+        click(search, "BotaoOk");
+    });
+    auto* code1 = child<QLineEdit>(&dialog, "w_CodigoMedico1");
+    code1->setFocus();
+    QTest::keyClick(code1, Qt::Key_F1);
+    ASSERT_TRUE(searched);
+    EXPECT_EQ(code1->text(), QStringLiteral("7"));
+    EXPECT_EQ(child<QComboBox>(&dialog, "w_Medico1")->currentText(), QStringLiteral("ANA SOUZA"));
+
+    // "Ultimo Mês" in January is the December before.
+    auto* intervalo = child<QComboBox>(&dialog, "w_Intervalo");
+    intervalo->setFocus();
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(intervalo, Qt::Key_Down);
+    EXPECT_EQ(intervalo->currentText(), QStringLiteral("Ultimo Mês"));
+    EXPECT_EQ(child<QDateEdit>(&dialog, "w_Data1")->date(), QDate(2023, 12, 1));
+    EXPECT_EQ(child<QDateEdit>(&dialog, "w_Data2")->date(), QDate(2023, 12, 31));
+
+    // The business unit chosen once "all" is cleared; the specialty stays on "all".
+    auto* todas = child<QCheckBox>(&dialog, "w_TodasUnidades");
+    todas->setFocus();
+    QTest::keyClick(todas, Qt::Key_Space);
+    typeAndEnter(&dialog, "w_CodigoUnidade", QStringLiteral("2"));
+    auto* cor = child<QComboBox>(&dialog, "w_Cor");
+    cor->setFocus();
+    QTest::keyClick(cor, Qt::Key_Down); // Amarelo, Azul, Laranja... by name
+
+    QTest::mouseClick(child<QPushButton>(&dialog, "Tela"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const QVariantMap& v = dialog.values();
+    EXPECT_EQ(v.value(QStringLiteral("MEDICO1")).toInt(), 7);
+    EXPECT_EQ(v.value(QStringLiteral("MEDICO2")).toInt(), 5);
+    EXPECT_EQ(v.value(QStringLiteral("DATA1")).toDate(), QDate(2023, 12, 1));
+    EXPECT_EQ(v.value(QStringLiteral("UNIDADENEGOCIO1")).toInt(), 2);
+    EXPECT_EQ(v.value(QStringLiteral("ESPECIALIDADE1")).toInt(), 0);
+    EXPECT_EQ(v.value(QStringLiteral("COR")).toString(), QStringLiteral("Z"));
+    EXPECT_EQ(dialog.summary(), QStringList({QStringLiteral("Médico: 7 até 5"), QStringLiteral("Unidade de Negócio: 2"),
+                                             QStringLiteral("COR: Azul"), QStringLiteral("Data: 01/12/2023 até 31/12/2023")}));
+}
+
+namespace {
+
+class SqlBuilderTest : public testsupport::MainWindowFixture {
+protected:
+    explicit SqlBuilderTest(int user = 1) : MainWindowFixture(user) {}
+
+    TFormSQL* open()
+    {
+        command(TFormSQL::kProgram);
+        auto* form = front<TFormSQL>();
+        EXPECT_NE(form, nullptr);
+        return form;
+    }
+
+    // Runs "&Atualizar" and waits for the server's answer.
+    static void atualizar(TFormSQL* form)
+    {
+        QEventLoop loop;
+        QObject::connect(form, &TFormSQL::runEnded, &loop, &QEventLoop::quit);
+        click(form, "BotaoAtualizar");
+        if (form->job().running())
+            loop.exec();
+    }
+
+    db::Transaction& bensat() { return sgbd->transaction(data::Db::Bensat); }
+    db::Transaction& fatura() { return sgbd->transaction(data::Db::Fatura); }
+};
+
+class ClerkSqlBuilderTest : public SqlBuilderTest {
+protected:
+    ClerkSqlBuilderTest() : SqlBuilderTest(5) {}
+};
+
+class CoordinatorSqlBuilderTest : public SqlBuilderTest {
+protected:
+    CoordinatorSqlBuilderTest() : SqlBuilderTest(2) {}
+};
+
+} // namespace
+
+TEST_F(SqlBuilderTest, RunsAStoredReportWithItsColumnsAndRefusesAStatementThatChanges)
+{
+    TFormSQL* form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(principal.mdiArea()->activeSubWindow()->isMaximized());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("SQL Builder"));
+    ASSERT_EQ(form->relatorios().field(QStringLiteral("INDICE")).asInt(), 1);
+
+    atualizar(form);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    auto* pages = child<QTabWidget>(form, "PageControl");
+    EXPECT_EQ(pages->tabText(pages->currentIndex()), QStringLiteral("Resultado"));
+    reports::SqlResultModel& result = form->result();
+    EXPECT_EQ(result.result()->rows.size(), 26u);
+    EXPECT_EQ(result.text(0, 0), QStringLiteral("Centro Cirúrgico"));
+    EXPECT_EQ(result.text(0, 1), QStringLiteral("19"));
+    EXPECT_EQ(result.text(0, 2), QStringLiteral("R$ 920.141,50"));
+    EXPECT_EQ(result.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Valor Total"));
+    EXPECT_EQ(child<QPlainTextEdit>(form, "w_SQL")->toPlainText(), form->relatorios().field(QStringLiteral("SCRIPT")).asString().trimmed());
+    EXPECT_TRUE(form->criteria().isEmpty());
+
+    // A statement that would change the registry is refused; the result stays.
+    pages->setCurrentIndex(0);
+    click(form, "Alterar");
+    auto* script = child<QPlainTextEdit>(form, "w_Script");
+    script->setFocus();
+    script->selectAll();
+    testsupport::typeText(script, QStringLiteral("DELETE FROM BENSATONIO"));
+    atualizar(form);
+    EXPECT_EQ(prompter.texts(), QStringList{reports::SqlReportRunner::kNotOneSelect});
+    EXPECT_EQ(result.text(0, 0), QStringLiteral("Centro Cirúrgico"));
+    click(form, "NaoConfirmar");
+    EXPECT_EQ(scalar(bensat(), QStringLiteral("SELECT COUNT(*) FROM BENSATONIO")), 200);
+    EXPECT_TRUE(form->relatorios().field(QStringLiteral("SCRIPT")).asString().startsWith(QStringLiteral("SELECT")));
+}
+
+TEST_F(SqlBuilderTest, APeriodIsAskedAndGivingUpLeavesTheResult)
+{
+    TFormSQL* form = open();
+    ASSERT_NE(form, nullptr);
+    atualizar(form);
+    ASSERT_EQ(form->result().result()->rows.size(), 26u);
+    click(form, "Button3"); // report 2, over ":data1" and ":data2"
+
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TFiltroDinamico*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        click(dialog, "Fechar");
+    });
+    click(form, "BotaoAtualizar");
+    EXPECT_FALSE(form->job().running());
+    EXPECT_EQ(form->result().result()->rows.size(), 26u);
+    EXPECT_TRUE(prompter.texts().isEmpty());
+
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TFiltroDinamico*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Bens Adquiridos no Período"));
+        testsupport::typeDate(child<QDateEdit>(dialog, "w_Data1"), QDate(2020, 3, 5));
+        testsupport::typeDate(child<QDateEdit>(dialog, "w_Data2"), QDate(2020, 3, 10));
+        asked = true;
+        click(dialog, "Tela");
+    });
+    atualizar(form);
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    ASSERT_EQ(form->result().result()->rows.size(), 1u);
+    EXPECT_EQ(form->result().text(0, 0), QStringLiteral("000185"));
+    EXPECT_EQ(form->result().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Tombo"));
+    EXPECT_EQ(form->criteria(), QStringList{QStringLiteral("Data: 05/03/2020 até 10/03/2020")});
+}
+
+TEST_F(SqlBuilderTest, AReportIsAddedWithItsColumnsAndDeletedWithThem)
+{
+    TFormSQL* form = open();
+    ASSERT_NE(form, nullptr);
+    click(form, "Incluir");
+    QTableView* reports = form->grid();
+    ASSERT_TRUE(testsupport::typeInCell(reports, testsupport::insertRow(reports), 1, QStringLiteral("Bens por Marca")));
+    auto* script = child<QPlainTextEdit>(form, "w_Script");
+    script->setFocus();
+    testsupport::typeText(script, QStringLiteral("SELECT MARCA, COUNT(*) AS QTDE FROM BENSATONIO GROUP BY 1"));
+    click(form, "Confirmar");
+    ASSERT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    const int key = form->relatorios().field(QStringLiteral("INDICE")).asInt();
+    EXPECT_EQ(scalar(fatura(), QStringLiteral("SELECT COUNT(*) FROM RELATORIOS WHERE INDICE = %1 AND RELATORIO = 'Bens por Marca'").arg(key)), 1);
+    EXPECT_EQ(form->relatorios().field(QStringLiteral("COLUNAS")).asInt(), 1);
+
+    // A definition typed in its grid: list choices store their letter or number, a wrong
+    // alignment is refused with its message.
+    auto* colunas = child<QTableView>(form, "GradeColunas");
+    colunas->setFocus();
+    QTest::keyClick(colunas, Qt::Key_Insert);
+    const int row = testsupport::insertRow(colunas);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(testsupport::typeInCell(colunas, row, 1, QStringLiteral("MARCA")));
+    ASSERT_TRUE(testsupport::typeInCell(colunas, row, 2, QStringLiteral("Marca")));
+    ASSERT_TRUE(testsupport::typeInCell(colunas, row, 4, QStringLiteral("x")));
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Campo Alinhamento permite somente valores = \"C\", \"D\" ou \"E\"")});
+    ASSERT_TRUE(testsupport::typeInCell(colunas, row, 7, QStringLiteral("1 - Primeiro Grupo")));
+    ASSERT_TRUE(testsupport::typeInCell(colunas, row, 9, QStringLiteral("4 - Pizza")));
+    script->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->colunas().state(), db::DatasetState::Browse);
+    const QVariantList stored = testsupport::firstRow(
+        fatura(), QStringLiteral("SELECT CAMPO, ALINHAMENTO, TOTALIZA, GRUPO, GRAFICO FROM RELATORIOS1 WHERE INDICE = %1").arg(key));
+    EXPECT_EQ(stored, (QVariantList{QStringLiteral("MARCA"), QStringLiteral("E"), QStringLiteral("N"), QStringLiteral("1"), 4}));
+
+    prompter.clear();
+    prompter.answer(data::Button::Yes);
+    click(form, "Excluir");
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Excluir Registro?")});
+    EXPECT_EQ(scalar(fatura(), QStringLiteral("SELECT COUNT(*) FROM RELATORIOS WHERE INDICE = %1").arg(key)), 0);
+    EXPECT_EQ(scalar(fatura(), QStringLiteral("SELECT COUNT(*) FROM RELATORIOS1 WHERE INDICE = %1").arg(key)), 0);
+    EXPECT_EQ(scalar(fatura(), QStringLiteral("SELECT COUNT(*) FROM RELATORIOS1")), 8);
+}
+
+TEST_F(CoordinatorSqlBuilderTest, TheBuildersOwnRowGivesTheRecordButtons)
+{
+    TFormSQL* form = open();
+    ASSERT_NE(form, nullptr);
+    for (const char* name : {"Incluir", "Alterar", "Excluir"})
+        EXPECT_TRUE(child<QPushButton>(form, name)->isEnabled()) << name;
+}
+
+TEST_F(ClerkSqlBuilderTest, AUserWithoutRightsOnTheBuilderOnlyRunsItsReports)
+{
+    TFormSQL* form = open();
+    ASSERT_NE(form, nullptr);
+    for (const char* name : {"Incluir", "Alterar", "Excluir"})
+        EXPECT_FALSE(child<QPushButton>(form, name)->isEnabled()) << name;
+    atualizar(form);
+    EXPECT_EQ(form->result().text(0, 0), QStringLiteral("Centro Cirúrgico"));
+}
+
+TEST_F(DynamicFilterTest, AValueTheStatementCannotTakeKeepsTheDialogOpen)
+{
+    reports::SqlReportJob job(sgbd->queryParams());
+    const QString sql = QStringLiteral("SELECT PLACA FROM BENSATONIO WHERE VALOR > :valor");
+    TFiltroDinamico dialog(*sgbd, prompter);
+    dialog.setCheck([&](const QVariantMap& values) { job.check(sql, values); });
+    dialog.prepare(QStringLiteral("Acima de"), reports::SqlReportRunner::parameters(sql));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_TRUE(child<QGroupBox>(&dialog, "GroupValor")->isVisible());
+
+    typeAndEnter(&dialog, "w_Valor", QStringLiteral("muito"));
+    QTest::mouseClick(child<QPushButton>(&dialog, "Tela"), Qt::LeftButton);
+    EXPECT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+
+    typeAndEnter(&dialog, "w_Valor", QStringLiteral("1000"));
+    QTest::mouseClick(child<QPushButton>(&dialog, "Tela"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.values().value(QStringLiteral("VALOR")).toString(), QStringLiteral("1000"));
+    EXPECT_TRUE(dialog.summary().isEmpty());
+}
+
+TEST_F(SqlBuilderTest, CancelStopsASlowStatementAndKeepsTheResult)
+{
+    TFormSQL* form = open();
+    ASSERT_NE(form, nullptr);
+    atualizar(form);
+    ASSERT_EQ(form->result().result()->rows.size(), 26u);
+
+    child<QTabWidget>(form, "PageControl")->setCurrentIndex(0);
+    click(form, "Alterar");
+    auto* script = child<QPlainTextEdit>(form, "w_Script");
+    script->setFocus();
+    script->selectAll();
+    testsupport::typeText(script, QStringLiteral("SELECT COUNT(*) FROM BENSATONIO A, BENSATONIO B, BENSATONIO C, BENSATONIO D"));
+    QEventLoop loop;
+    QObject::connect(form, &TFormSQL::runEnded, &loop, &QEventLoop::quit);
+    click(form, "BotaoAtualizar");
+    ASSERT_TRUE(form->job().running());
+    EXPECT_FALSE(child<QPushButton>(form, "BotaoAtualizar")->isEnabled());
+    // Cancelled once the server runs it, as its owner sees it.
+    for (;;) {
+        if (scalar(bensat(), QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S JOIN MON$ATTACHMENTS A ON A.MON$ATTACHMENT_ID = "
+                                            "S.MON$ATTACHMENT_ID WHERE A.MON$USER = 'BENSAT_CONSULTA' AND S.MON$STATE = 1")) > 0)
+            break;
+        std::this_thread::yield();
+    }
+    click(form, "BotaoCancelar");
+    loop.exec();
+    EXPECT_EQ(prompter.texts(), QStringList{reports::SqlReportRunner::kCancelled});
+    EXPECT_EQ(form->result().result()->rows.size(), 26u);
+    click(form, "NaoConfirmar");
+    prompter.clear();
+    atualizar(form);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(form->result().text(0, 0), QStringLiteral("Centro Cirúrgico"));
+}
