@@ -1,10 +1,15 @@
 #include "IndexDescriptionForm.h"
 
 #include <data/Sgbd.h>
+#include <images/Chooser.h>
+#include <images/ImageHost.h>
+#include <images/TBancoImagens.h>
 #include <db/DatasetModel.h>
 #include <ui/DbControls.h>
 
 #include <QFormLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace assets {
 
@@ -53,7 +58,18 @@ std::unique_ptr<TCad_ModeloBensat> TCad_ModeloBensat::create(const Context& c, Q
     const Definition d{QStringLiteral("GRUPOGENERICO"), QStringLiteral("GEN_GRUPOGENERICO"), QStringLiteral("Cadastro Modelo Bensatonial"),
                        QStringLiteral("TCad_ModeloBensat")};
     auto form = std::unique_ptr<TCad_ModeloBensat>(new TCad_ModeloBensat(d, build(d, c), c, parent));
-    form->gridTabs(); // the pictures' tab joins the list later
+    QTabWidget* tabs = form->gridTabs();
+    auto* page = new QWidget(tabs);
+    page->setObjectName(QStringLiteral("TelaImagens"));
+    auto* layout = new QVBoxLayout(page);
+    auto* bank = new images::TBancoImagens({c.sgbd, c.prompter, c.session, c.clock, images::currentChooser(), {}}, page);
+    layout->addWidget(bank);
+    tabs->addTab(page, QStringLiteral("Imagens"));
+    db::Dataset& ds = *form->m_dataset;
+    images::hostOnTab(bank->banco(), tabs, page, ds, [&ds] {
+        const db::Field indice = ds.field(QStringLiteral("INDICE"));
+        return std::pair(indice.isNull() ? QString() : images::BancoImagens::modelKey(indice.asInt()), QString());
+    });
     return form;
 }
 

@@ -28,8 +28,9 @@ protected:
 
     IndexDescriptionForm(const Definition& definition, Parts parts, const Context& context, QWidget* parent);
 
-private:
     std::unique_ptr<db::Dataset> m_dataset;
+
+private:
     std::unique_ptr<records::RecordFormController> m_controllerOwner;
 };
 

@@ -5,6 +5,10 @@
 #include <data/TDados.h>
 #include <lookups/TConsulta.h>
 #include <lookups/TConsultaFor.h>
+#include <images/Chooser.h>
+#include <reports/TQRListForm1.h>
+#include <images/ImageHost.h>
+#include <images/TBancoImagens.h>
 #include <records/GridEditing.h>
 #include <data/Clock.h>
 #include <data/Session.h>
@@ -123,6 +127,31 @@ TCad_Bensat::TCad_Bensat(std::unique_ptr<BensatController> controller, const Con
     m_dadosTabs->addTab(observacao, QStringLiteral("Observações"));
     telaLayout->addWidget(m_dadosTabs);
     m_pages->addTab(telaDados, QStringLiteral("Dados"));
+    auto* telaImagens = new QWidget(m_pages);
+    telaImagens->setObjectName(QStringLiteral("TelaImagens"));
+    auto* imagensLayout = new QVBoxLayout(telaImagens);
+    m_imagens = new images::TBancoImagens({context.sgbd, context.prompter, context.session, context.clock, images::currentChooser(), {}},
+                                          telaImagens);
+    imagensLayout->addWidget(m_imagens);
+    m_pages->addTab(telaImagens, QStringLiteral("Imagens"));
+    m_imagens->setPrinter([this](int numero, bool landscape, bool fit, bool header) {
+        report::ReportEnv env{m_bensat->sgbd(), m_bensat->dados(), m_bensat->session().userName, m_bensat->clock().now(), {}};
+        reports::TQRListForm1 report(env);
+        report.query().setParam(QStringLiteral("NUMERO"), numero);
+        report.setLandscape(landscape);
+        report.AjusteImagem = fit;
+        report.footerBand().setEnabled(header);
+        m_output->preview(report);
+    });
+    // The model's pictures show on each of its assets; new ones belong to the asset.
+    images::hostOnTab(m_imagens->banco(), m_pages, telaImagens, ds, [&ds] {
+        const db::Field produto = ds.field(QStringLiteral("PRODUTO"));
+        const db::Field modelo = ds.field(QStringLiteral("GRUPOGENERICO"));
+        if (produto.isNull())
+            return std::pair<QString, QString>();
+        return std::pair(images::BancoImagens::assetKey(produto.asDouble()),
+                         modelo.isNull() ? QString() : images::BancoImagens::modelKey(modelo.asInt()));
+    });
     m_listagem = new TelaListagem(*m_bensat, m_pages, [this]() -> reports::ReportOutput& { return *m_output; });
     m_pages->addTab(m_listagem, QStringLiteral("Listagem"));
     m_pages->addTab(buildTransfers(), QStringLiteral("Transferências"));

@@ -20,6 +20,10 @@ namespace ui {
 class DbLookupCombo;
 }
 
+namespace images {
+class TBancoImagens;
+}
+
 namespace reports {
 class ReportOutput;
 class ScreenAndPrinter;
@@ -54,6 +58,9 @@ public:
 
     // The "Listagem" tab.
     class TelaListagem& telaListagem() const { return *m_listagem; }
+
+    // The "Imagens" tab's bank.
+    images::TBancoImagens& imagens() const { return *m_imagens; }
 
     // "Busca pelo Nome" and "Busca Cli/For" once their windows closed with OK.
     void searchByName();
@@ -100,6 +107,7 @@ private:
     QList<ui::DbLookupCombo*> m_sharedLists;
     lookups::TConsulta* m_consulta = nullptr;
     lookups::TConsultaFor* m_consultaFor = nullptr;
+    images::TBancoImagens* m_imagens = nullptr;
 };
 
 } // namespace assets

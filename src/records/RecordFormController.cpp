@@ -306,14 +306,14 @@ void RecordFormController::showAssetAudit()
                                           user2 ? userName(user2) : QString(), m_ds.field(QStringLiteral("DATA2")).asDateTime()));
 }
 
-AuditPerson RecordFormController::person(const QString& code, const QString& date, const QString& ip, const QString& version)
+AuditPerson auditPerson(data::TSGBD& sgbd, const QString& code, const QString& date, const QString& ip, const QString& version)
 {
     AuditPerson p{code, {}, {}, date, ip, version};
     bool ok = false;
     const int number = code.toInt(&ok);
     if (!ok)
         return p;
-    db::Statement st(m_sgbd.transaction(data::Db::Fatura),
+    db::Statement st(sgbd.transaction(data::Db::Fatura),
                      QStringLiteral("SELECT Usuarios.A_NOME, Depto.NOME AS NOME FROM USUARIOS\n"
                                     "LEFT JOIN DEPTO Depto ON (Depto.DEPTO=Usuarios.DEPTO )\n"
                                     "WHERE Usuarios.CODIGO=:CODIGO"));
@@ -324,6 +324,11 @@ AuditPerson RecordFormController::person(const QString& code, const QString& dat
         p.department = st.asString(1);
     }
     return p;
+}
+
+AuditPerson RecordFormController::person(const QString& code, const QString& date, const QString& ip, const QString& version)
+{
+    return auditPerson(m_sgbd, code, date, ip, version);
 }
 
 bool RecordFormController::showSharedAudit(const QString& user1, const QString& user2, const QString& data1, const QString& data2,

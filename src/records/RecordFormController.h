@@ -75,6 +75,8 @@ struct AuditPerson {
     QString code, name, department, date, address, version;
 };
 QString sharedAuditText(const AuditPerson& creator, const AuditPerson& changer);
+// A user's name and department for the audit display, by the code written in the record.
+AuditPerson auditPerson(data::TSGBD& sgbd, const QString& code, const QString& date, const QString& ip = {}, const QString& version = {});
 
 // The rules of a record window, without widgets: states and what they enable, rights,
 // the standard commands, navigation, go-to by code, audit stamps and texts.
