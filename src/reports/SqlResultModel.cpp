@@ -1,5 +1,7 @@
 #include "SqlResultModel.h"
 
+#include "SqlReportJob.h"
+
 #include <db/DatasetModel.h>
 #include <db/Format.h>
 #include <ui/EditMask.h>
@@ -195,18 +197,49 @@ QVariant SqlResultModel::headerData(int section, Qt::Orientation orientation, in
     return m_result->columns[static_cast<std::size_t>(section)].name;
 }
 
+void SqlResultModel::follow(SqlReportJob* job)
+{
+    if (m_job)
+        disconnect(m_job, nullptr, this, nullptr);
+    m_job = job;
+    if (m_job)
+        connect(m_job, &SqlReportJob::grew, this, [this] { showArrived(); });
+}
+
 bool SqlResultModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_result && m_shown < static_cast<int>(m_result->rows.size());
+    if (parent.isValid() || !m_result)
+        return false;
+    return m_shown < static_cast<int>(m_result->rows.size()) || (m_job && &m_job->result() == m_result && m_job->canFetchMore());
 }
 
 void SqlResultModel::fetchMore(const QModelIndex& parent)
 {
     if (!canFetchMore(parent))
         return;
+    if (m_shown == static_cast<int>(m_result->rows.size())) {
+        m_job->fetchMore();
+        return;
+    }
     const int more = std::min(kBatch, static_cast<int>(m_result->rows.size()) - m_shown);
     beginInsertRows({}, m_shown, m_shown + more - 1);
     m_shown += more;
+    endInsertRows();
+}
+
+} // namespace reports
+
+namespace reports {
+
+void SqlResultModel::showArrived()
+{
+    if (!m_result || m_job == nullptr || &m_job->result() != m_result)
+        return;
+    const int size = static_cast<int>(m_result->rows.size());
+    if (size <= m_shown)
+        return;
+    beginInsertRows({}, m_shown, size - 1);
+    m_shown = size;
     endInsertRows();
 }
 
