@@ -13,26 +13,6 @@ namespace reports {
 
 namespace {
 
-bool isNumber(db::FieldType t)
-{
-    switch (t) {
-    case db::FieldType::SmallInt:
-    case db::FieldType::Integer:
-    case db::FieldType::BigInt:
-    case db::FieldType::Numeric:
-    case db::FieldType::Float:
-    case db::FieldType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isDateTime(db::FieldType t)
-{
-    return t == db::FieldType::Date || t == db::FieldType::Time || t == db::FieldType::Timestamp;
-}
-
 // "R$ #,##0.00" and the like: the text before and after the digits stays, "," asks for
 // thousands separators and the places after "." are the decimals; the sign goes in front.
 QString formatNumberPattern(double value, const QString& pattern)
@@ -82,6 +62,26 @@ QString qtDatePattern(const QString& pattern)
 
 } // namespace
 
+bool isSqlNumber(db::FieldType t)
+{
+    switch (t) {
+    case db::FieldType::SmallInt:
+    case db::FieldType::Integer:
+    case db::FieldType::BigInt:
+    case db::FieldType::Numeric:
+    case db::FieldType::Float:
+    case db::FieldType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isSqlDateTime(db::FieldType t)
+{
+    return t == db::FieldType::Date || t == db::FieldType::Time || t == db::FieldType::Timestamp;
+}
+
 QString sqlMaskFormat(const QString& mascara)
 {
     const QString key = mascara.trimmed().toUpper();
@@ -106,9 +106,9 @@ QString formatSqlValue(const db::Column& column, const QVariant& value, const QS
         return {};
     if (pattern.isEmpty())
         return db::DatasetModel::display(column, value);
-    if (isNumber(column.type))
+    if (isSqlNumber(column.type))
         return formatNumberPattern(value.toDouble(), pattern);
-    if (isDateTime(column.type)) {
+    if (isSqlDateTime(column.type)) {
         const QString qt = qtDatePattern(pattern);
         switch (column.type) {
         case db::FieldType::Date: return value.toDate().toString(qt);
@@ -181,7 +181,7 @@ QVariant SqlResultModel::data(const QModelIndex& index, int role) const
     if (role == Qt::TextAlignmentRole) {
         if (const SqlColumnDefinition* d = definition(index.column()))
             return QVariant::fromValue(sqlAlignment(d->alinhamento));
-        return isNumber(m_result->columns[static_cast<std::size_t>(index.column())].type)
+        return isSqlNumber(m_result->columns[static_cast<std::size_t>(index.column())].type)
                    ? QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter))
                    : QVariant();
     }

@@ -22,6 +22,9 @@ struct SqlColumnDefinition {
     int grafico = 0;
 };
 
+// The result columns a number format or a date format applies to.
+bool isSqlNumber(db::FieldType t);
+bool isSqlDateTime(db::FieldType t);
 // The format a column mask stands for: a keyword ("INTEIRO", "MOEDA", "DATA", "HORA",
 // "DATAHORA", "NUMERO", any case) gives its pattern, any other mask is the pattern itself.
 QString sqlMaskFormat(const QString& mascara);
