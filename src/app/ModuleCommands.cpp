@@ -128,9 +128,9 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
                                        QString()});
     // The builder reads its rights from its own row; anyone may open it.
     principal.addModuleCommand(Command{reports::TFormSQL::kProgram, {}, {2, 1, -1}, QString(), QStringLiteral("TFormSQL"),
-                                       [context](Rights) -> QWidget* {
+                                       [context, &dados](Rights) -> QWidget* {
                                            return reports::TFormSQL::create({context.sgbd, context.prompter, context.session,
-                                                                             context.clock, context.exeDir})
+                                                                             context.clock, context.exeDir, &dados})
                                                .release();
                                        },
                                        QString()});

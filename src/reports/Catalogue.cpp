@@ -17,6 +17,7 @@
 #include "TListaSaidas.h"
 #include "TListaSetor.h"
 #include "TRelTermo.h"
+#include "TRelSQL.h"
 #include "TRelTransferencia.h"
 
 #include <data/Sgbd.h>
@@ -236,6 +237,11 @@ const report::Registry& catalogue()
         r.add({QStringLiteral("TListaEntradas"), QStringLiteral("Listagem Aquisições"), period, periodListing<TListaEntradas>()});
         r.add({QStringLiteral("TListaSaidas"), QStringLiteral("Listagem de Baixas"), period, periodListing<TListaSaidas>()});
         addListings(r);
+        r.add({QStringLiteral("TRelSQL"),
+               QStringLiteral("Relatório do Construtor de Relatório (INDICE: o relatório; DATA1, DATA2 e os demais parâmetros da instrução)"),
+               {QStringLiteral("INDICE"), QStringLiteral("DATA1"), QStringLiteral("DATA2"), QStringLiteral("VALOR"), QStringLiteral("USUARIO"),
+                QStringLiteral("SUBGRUPO1"), QStringLiteral("SUBGRUPO2"), QStringLiteral("UNIDADENEGOCIO1")},
+               storedSqlReport});
         r.add({QStringLiteral("TEtiquetaTombo"), QStringLiteral("Etiquetas de tombo dos bens selecionados"), {},
                [](report::ReportEnv& env) -> std::unique_ptr<report::Report> { return std::make_unique<TEtiquetaTombo>(env); }});
         r.add({QStringLiteral("TListaAcesso"), QStringLiteral("Listagem de Acesso por Usuário (OPERADOR: um usuário; sem ele, todos)"),

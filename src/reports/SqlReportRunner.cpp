@@ -144,18 +144,18 @@ QStringList SqlReportRunner::parameters(const QString& sql)
     return out;
 }
 
-db::Connection& SqlReportRunner::connection()
+std::shared_ptr<db::Connection> SqlReportRunner::connection()
 {
     std::lock_guard lock(m_mutex);
     if (m_connection && m_connection->answers())
-        return *m_connection;
+        return m_connection;
     m_connection.reset();
     try {
-        m_connection = std::make_unique<db::Connection>(db::Connection::attach(m_params));
+        m_connection = std::make_shared<db::Connection>(db::Connection::attach(m_params));
     } catch (const db::DbError& e) {
         throw SqlReportError(kCannotAttach + detail(e), e);
     }
-    return *m_connection;
+    return m_connection;
 }
 
 void SqlReportRunner::cancel()
@@ -165,7 +165,71 @@ void SqlReportRunner::cancel()
         m_connection->cancelOperation();
 }
 
-SqlReportResult SqlReportRunner::run(const QString& text, const QVariantMap& values, int cap)
+struct SqlReportCursor::Parts {
+    std::shared_ptr<db::Connection> connection;
+    db::Transaction transaction;
+    std::optional<db::Statement> statement;
+
+    explicit Parts(std::shared_ptr<db::Connection> c) : connection(std::move(c)), transaction(*connection, readOnly()) {}
+
+    [[noreturn]] void fail(const db::DbError& e) const
+    {
+        if (e.hasCode(kCancelledCode))
+            throw SqlReportError(SqlReportRunner::kCancelled, e);
+        if (e.hasCode(kNoPrivilege))
+            throw SqlReportError(SqlReportRunner::kNoAccess + refusedObject(e), e);
+        // A lost attachment is this runner's own trouble, never the program's: the next run
+        // attaches again.
+        if (!connection->answers())
+            throw SqlReportError(SqlReportRunner::kCannotAttach + detail(e), e);
+        throw SqlReportError(e.message(), e);
+    }
+};
+
+SqlReportCursor::SqlReportCursor(std::unique_ptr<Parts> parts) : m_parts(std::move(parts))
+{
+    const db::Statement& st = *m_parts->statement;
+    for (int i = 0; i < st.columnCount(); ++i)
+        m_columns.push_back(st.column(i));
+}
+
+SqlReportCursor::~SqlReportCursor()
+{
+    if (!m_parts)
+        return;
+    try {
+        m_parts->statement.reset();
+        m_parts->transaction.rollback();
+    } catch (const db::DbError&) {
+        // An attachment already lost has nothing left to end.
+    }
+}
+
+bool SqlReportCursor::fetch(int count, std::vector<QVariantList>& into)
+{
+    if (m_atEnd)
+        return false;
+    db::Statement& st = *m_parts->statement;
+    try {
+        for (int n = 0; n < count; ++n) {
+            if (!st.fetch()) {
+                m_atEnd = true;
+                return false;
+            }
+            QVariantList row;
+            row.reserve(st.columnCount());
+            for (int i = 0; i < st.columnCount(); ++i)
+                row << st.value(i);
+            into.push_back(std::move(row));
+        }
+    } catch (const db::DbError& e) {
+        m_atEnd = true;
+        m_parts->fail(e);
+    }
+    return true;
+}
+
+std::unique_ptr<SqlReportCursor> SqlReportRunner::open(const QString& text, const QVariantMap& values)
 {
     const QString sql = withoutClosingSemicolon(text);
     const QString word = firstWord(sql);
@@ -175,42 +239,29 @@ SqlReportResult SqlReportRunner::run(const QString& text, const QVariantMap& val
     if (!isSelect(word))
         throw SqlReportError(kNotOneSelect);
 
-    db::Connection& c = connection();
-    db::Transaction tr(c, readOnly());
-    SqlReportResult result;
+    auto parts = std::make_unique<SqlReportCursor::Parts>(connection());
     try {
-        db::Statement st(tr, sql);
+        db::Statement& st = parts->statement.emplace(parts->transaction, sql);
         // Refuses "SELECT ... FOR UPDATE" and anything else the server does not type a select.
         if (!st.isPlainSelect())
             throw SqlReportError(kNotOneSelect);
         bind(st, byUpperName(values));
         st.open();
-        for (int i = 0; i < st.columnCount(); ++i)
-            result.columns.push_back(st.column(i));
-        while (st.fetch()) {
-            if (static_cast<qsizetype>(result.rows.size()) >= cap) {
-                result.truncated = true;
-                break;
-            }
-            QVariantList row;
-            row.reserve(st.columnCount());
-            for (int i = 0; i < st.columnCount(); ++i)
-                row << st.value(i);
-            result.rows.push_back(std::move(row));
-        }
-        st.close();
     } catch (const db::DbError& e) {
-        if (e.hasCode(kCancelledCode))
-            throw SqlReportError(kCancelled, e);
-        if (e.hasCode(kNoPrivilege))
-            throw SqlReportError(kNoAccess + refusedObject(e), e);
-        // A lost attachment is this runner's own trouble, never the program's: the next run
-        // attaches again.
-        if (!c.answers())
-            throw SqlReportError(kCannotAttach + detail(e), e);
-        throw SqlReportError(e.message(), e);
+        parts->fail(e);
     }
-    tr.rollback();
+    return std::unique_ptr<SqlReportCursor>(new SqlReportCursor(std::move(parts)));
+}
+
+SqlReportResult SqlReportRunner::run(const QString& sql, const QVariantMap& values, int cap)
+{
+    std::unique_ptr<SqlReportCursor> cursor = open(sql, values);
+    SqlReportResult result;
+    result.columns = cursor->columns();
+    cursor->fetch(cap, result.rows);
+    // One row past the cap tells whether there were more.
+    std::vector<QVariantList> past;
+    result.truncated = cursor->fetch(1, past) && !past.empty();
     return result;
 }
 
@@ -219,9 +270,9 @@ void SqlReportRunner::check(const QString& text, const QVariantMap& values)
     const QString sql = withoutClosingSemicolon(text);
     if (!isSelect(firstWord(sql)))
         return;
-    db::Connection* c = nullptr;
+    std::shared_ptr<db::Connection> c;
     try {
-        c = &connection();
+        c = connection();
     } catch (const SqlReportError&) {
         return;
     }

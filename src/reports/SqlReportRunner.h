@@ -35,6 +35,32 @@ private:
     std::optional<db::DbError> m_server;
 };
 
+class SqlReportRunner;
+
+// A run's statement read forward in batches, in its own read-only read-committed transaction.
+// Made by SqlReportRunner::open(); keeps the runner's attachment alive while it lives and
+// ends its transaction when destroyed. Used from one thread at a time.
+class SqlReportCursor {
+public:
+    ~SqlReportCursor();
+    SqlReportCursor(const SqlReportCursor&) = delete;
+    SqlReportCursor& operator=(const SqlReportCursor&) = delete;
+
+    const std::vector<db::Column>& columns() const { return m_columns; }
+    // Appends up to `count` more rows to `into`; false once the statement has no more (the
+    // cursor is then closed). Throws SqlReportError as the run does.
+    bool fetch(int count, std::vector<QVariantList>& into);
+    bool atEnd() const { return m_atEnd; }
+
+private:
+    friend class SqlReportRunner;
+    struct Parts;
+    explicit SqlReportCursor(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> m_parts;
+    std::vector<db::Column> m_columns;
+    bool m_atEnd = false;
+};
+
 // Runs the users' own report statements, on an attachment of its own to the asset database
 // as the read-only database user, each run in its own read-only read-committed transaction.
 // Only one select runs: anything else is refused before it reaches the server, and what
@@ -65,6 +91,9 @@ public:
     // SqlReportError; a value that does not convert to its parameter's type throws
     // db::UsageError.
     SqlReportResult run(const QString& sql, const QVariantMap& values = {}, int cap = kDefaultCap);
+    // The same checks, preparation and binding as run(), leaving the rows to be read in
+    // batches; a value that does not convert throws db::UsageError.
+    std::unique_ptr<SqlReportCursor> open(const QString& sql, const QVariantMap& values = {});
 
     // Prepares the statement and converts each value to its parameter's type, running
     // nothing: a value the parameter cannot take throws db::UsageError. Whatever else is
@@ -75,11 +104,12 @@ public:
     void cancel();
 
 private:
-    db::Connection& connection();
+    std::shared_ptr<db::Connection> connection();
 
     db::ConnectionParams m_params;
     std::mutex m_mutex; // guards m_connection against cancel() from another thread
-    std::unique_ptr<db::Connection> m_connection;
+    // Shared with the cursors still open, so a new attachment never pulls one from under them.
+    std::shared_ptr<db::Connection> m_connection;
 };
 
 } // namespace reports

@@ -1,5 +1,7 @@
 #include "SqlResultModel.h"
 
+#include "SqlReportJob.h"
+
 #include <db/DatasetModel.h>
 #include <db/Format.h>
 #include <ui/EditMask.h>
@@ -10,26 +12,6 @@
 namespace reports {
 
 namespace {
-
-bool isNumber(db::FieldType t)
-{
-    switch (t) {
-    case db::FieldType::SmallInt:
-    case db::FieldType::Integer:
-    case db::FieldType::BigInt:
-    case db::FieldType::Numeric:
-    case db::FieldType::Float:
-    case db::FieldType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isDateTime(db::FieldType t)
-{
-    return t == db::FieldType::Date || t == db::FieldType::Time || t == db::FieldType::Timestamp;
-}
 
 // "R$ #,##0.00" and the like: the text before and after the digits stays, "," asks for
 // thousands separators and the places after "." are the decimals; the sign goes in front.
@@ -80,6 +62,26 @@ QString qtDatePattern(const QString& pattern)
 
 } // namespace
 
+bool isSqlNumber(db::FieldType t)
+{
+    switch (t) {
+    case db::FieldType::SmallInt:
+    case db::FieldType::Integer:
+    case db::FieldType::BigInt:
+    case db::FieldType::Numeric:
+    case db::FieldType::Float:
+    case db::FieldType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isSqlDateTime(db::FieldType t)
+{
+    return t == db::FieldType::Date || t == db::FieldType::Time || t == db::FieldType::Timestamp;
+}
+
 QString sqlMaskFormat(const QString& mascara)
 {
     const QString key = mascara.trimmed().toUpper();
@@ -104,9 +106,9 @@ QString formatSqlValue(const db::Column& column, const QVariant& value, const QS
         return {};
     if (pattern.isEmpty())
         return db::DatasetModel::display(column, value);
-    if (isNumber(column.type))
+    if (isSqlNumber(column.type))
         return formatNumberPattern(value.toDouble(), pattern);
-    if (isDateTime(column.type)) {
+    if (isSqlDateTime(column.type)) {
         const QString qt = qtDatePattern(pattern);
         switch (column.type) {
         case db::FieldType::Date: return value.toDate().toString(qt);
@@ -179,7 +181,7 @@ QVariant SqlResultModel::data(const QModelIndex& index, int role) const
     if (role == Qt::TextAlignmentRole) {
         if (const SqlColumnDefinition* d = definition(index.column()))
             return QVariant::fromValue(sqlAlignment(d->alinhamento));
-        return isNumber(m_result->columns[static_cast<std::size_t>(index.column())].type)
+        return isSqlNumber(m_result->columns[static_cast<std::size_t>(index.column())].type)
                    ? QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter))
                    : QVariant();
     }
@@ -195,18 +197,49 @@ QVariant SqlResultModel::headerData(int section, Qt::Orientation orientation, in
     return m_result->columns[static_cast<std::size_t>(section)].name;
 }
 
+void SqlResultModel::follow(SqlReportJob* job)
+{
+    if (m_job)
+        disconnect(m_job, nullptr, this, nullptr);
+    m_job = job;
+    if (m_job)
+        connect(m_job, &SqlReportJob::grew, this, [this] { showArrived(); });
+}
+
 bool SqlResultModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_result && m_shown < static_cast<int>(m_result->rows.size());
+    if (parent.isValid() || !m_result)
+        return false;
+    return m_shown < static_cast<int>(m_result->rows.size()) || (m_job && &m_job->result() == m_result && m_job->canFetchMore());
 }
 
 void SqlResultModel::fetchMore(const QModelIndex& parent)
 {
     if (!canFetchMore(parent))
         return;
+    if (m_shown == static_cast<int>(m_result->rows.size())) {
+        m_job->fetchMore();
+        return;
+    }
     const int more = std::min(kBatch, static_cast<int>(m_result->rows.size()) - m_shown);
     beginInsertRows({}, m_shown, m_shown + more - 1);
     m_shown += more;
+    endInsertRows();
+}
+
+} // namespace reports
+
+namespace reports {
+
+void SqlResultModel::showArrived()
+{
+    if (!m_result || m_job == nullptr || &m_job->result() != m_result)
+        return;
+    const int size = static_cast<int>(m_result->rows.size());
+    if (size <= m_shown)
+        return;
+    beginInsertRows({}, m_shown, size - 1);
+    m_shown = size;
     endInsertRows();
 }
 

@@ -7,6 +7,8 @@
 
 namespace reports {
 
+class SqlReportJob;
+
 // One column definition of a stored report (a RELATORIOS1 row).
 struct SqlColumnDefinition {
     QString campo;
@@ -20,6 +22,9 @@ struct SqlColumnDefinition {
     int grafico = 0;
 };
 
+// The result columns a number format or a date format applies to.
+bool isSqlNumber(db::FieldType t);
+bool isSqlDateTime(db::FieldType t);
 // The format a column mask stands for: a keyword ("INTEIRO", "MOEDA", "DATA", "HORA",
 // "DATAHORA", "NUMERO", any case) gives its pattern, any other mask is the pattern itself.
 QString sqlMaskFormat(const QString& mascara);
@@ -32,8 +37,9 @@ Qt::Alignment sqlAlignment(const QString& alinhamento);
 
 // The rows of the last run of a stored report, as the builder's "Resultado" grid shows
 // them: column k takes definition k (by position) for its title, format and alignment.
-// Rows are handed to the view in batches as it scrolls. Keeps a pointer to the result it
-// is given, which must stay until the next setResult() or clear().
+// Rows are handed to the view in batches as it scrolls; past the rows in memory, the job the
+// model follows reads the next batch from the server. Keeps a pointer to the result and the
+// job it is given, which must stay until the next setResult() or clear().
 class SqlResultModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -43,6 +49,8 @@ public:
 
     void setResult(const SqlReportResult* result, std::vector<SqlColumnDefinition> definitions);
     void clear();
+    // The job whose result() this model shows: asked for more rows as the view scrolls.
+    void follow(SqlReportJob* job);
     const SqlReportResult* result() const { return m_result; }
     // The definition that formats column k, or none.
     const SqlColumnDefinition* definition(int column) const;
@@ -57,7 +65,10 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 private:
+    void showArrived();
+
     const SqlReportResult* m_result = nullptr;
+    SqlReportJob* m_job = nullptr;
     std::vector<SqlColumnDefinition> m_definitions;
     std::vector<QString> m_patterns;
     int m_shown = 0;

@@ -1,10 +1,13 @@
 #include "TFormSQL.h"
 
 #include "DynamicCriteria.h"
+#include "ScreenAndPrinter.h"
 #include "SqlReportJob.h"
 #include "TFiltroDinamico.h"
+#include "TRelSQL.h"
 
 #include <data/Prompter.h>
+#include <data/Clock.h>
 #include <data/Session.h>
 #include <data/Sgbd.h>
 #include <db/DbError.h>
@@ -163,8 +166,9 @@ TFormSQL::TFormSQL(std::unique_ptr<db::Dataset> relatorios, std::unique_ptr<db::
     m_cancelar = topButton(QStringLiteral("Cancelar"), "BotaoCancelar");
     m_cancelar->setEnabled(false);
     connect(m_cancelar, &QPushButton::clicked, this, [this] { m_job->cancel(); });
-    // Printing belongs to the report of the stored reports, which this window does not make.
-    topButton(QStringLiteral("&Imprimir"), "BotaoImprimir")->hide();
+    QPushButton* imprimir = topButton(QStringLiteral("&Imprimir"), "BotaoImprimir");
+    onClick(imprimir, [this] { this->imprimir(); });
+    imprimir->setVisible(context.dados != nullptr);
     QPushButton* limpa = topButton(QStringLiteral("&Limpa Tudo"), "BotaoLimpaTudo");
     connect(limpa, &QPushButton::clicked, this, [this] { limpaTudo(); });
 
@@ -177,6 +181,8 @@ TFormSQL::TFormSQL(std::unique_ptr<db::Dataset> relatorios, std::unique_ptr<db::
     m_resultGrid->setObjectName(QStringLiteral("GradeResultado"));
     m_result = new SqlResultModel(m_resultGrid);
     m_resultGrid->setModel(m_result);
+    m_result->follow(m_job.get());
+    connect(m_job.get(), &SqlReportJob::grew, this, [this] { m_limite->setVisible(m_job->result().truncated); });
     ui::applyGridLook(m_resultGrid);
     m_resultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resultLayout->addWidget(m_resultGrid, 1);
@@ -395,17 +401,13 @@ std::vector<SqlColumnDefinition> TFormSQL::definitions() const
     return out;
 }
 
-bool TFormSQL::atualizar()
+bool TFormSQL::askRun(QString& sql, QVariantMap& values, QStringList& criteria)
 {
-    if (m_job->running() || !m_relatorios->isActive() || (m_relatorios->isEmpty() && !m_relatorios->isEditing()))
-        return false;
-    const QString sql = m_relatorios->field(QStringLiteral("SCRIPT")).asString().trimmed();
-    m_pages->setCurrentWidget(m_resultPage);
+    sql = m_relatorios->field(QStringLiteral("SCRIPT")).asString().trimmed();
     m_sql->setPlainText(sql);
-
     const QStringList parameters = SqlReportRunner::parameters(sql);
-    QVariantMap values;
-    QStringList criteria;
+    values.clear();
+    criteria.clear();
     if (!DynamicCriteria::groupsFor(parameters).isEmpty()) {
         TFiltroDinamico& dialog = filtro();
         dialog.setCheck([this, sql](const QVariantMap& v) { m_job->check(sql, v); });
@@ -417,9 +419,76 @@ bool TFormSQL::atualizar()
     }
     // A run without the filter has no criteria: none of an earlier report's stay.
     m_criteria = criteria;
+    return true;
+}
+
+bool TFormSQL::startRun(const QString& sql, const QVariantMap& values)
+{
     if (!m_job->start(sql, values))
         return false;
     running(true);
+    return true;
+}
+
+bool TFormSQL::atualizar()
+{
+    if (m_job->running() || !m_relatorios->isActive() || (m_relatorios->isEmpty() && !m_relatorios->isEditing()))
+        return false;
+    m_pages->setCurrentWidget(m_resultPage);
+    QString sql;
+    QVariantMap values;
+    QStringList criteria;
+    return askRun(sql, values, criteria) && startRun(sql, values);
+}
+
+bool TFormSQL::imprimir()
+{
+    if (!m_context.dados || !m_relatorios->isActive() || (m_relatorios->isEmpty() && !m_relatorios->isEditing()))
+        return false;
+    limpaTudo();
+    m_pages->setCurrentWidget(m_resultPage);
+    QString sql;
+    QVariantMap values;
+    QStringList criteria;
+    if (!askRun(sql, values, criteria))
+        return false;
+    if (!m_job->running())
+        startRun(sql, values);
+
+    // Every print takes the report's settings as they stand now.
+    SqlPrintSettings s;
+    db::Dataset& r = *m_relatorios;
+    auto flag = [&r](const char* field) { return r.field(QString::fromLatin1(field)).asString().trimmed() == u"1"; };
+    s.title = r.field(QStringLiteral("RELATORIO")).asString().trimmed();
+    s.sql = sql;
+    s.values = values;
+    s.criteria = criteria;
+    s.definitions = definitions();
+    s.font = r.field(QStringLiteral("FONTEDETALHE")).asString().trimmed();
+    s.fontSize = r.field(QStringLiteral("FONTEDETALHETAM")).value().toInt();
+    s.landscape = flag("ORIENTACAO");
+    s.zebra = flag("ZEBRA");
+    s.ordem = flag("ORDEM");
+    s.linha = flag("LINHA");
+    const QVariant colunas = r.field(QStringLiteral("COLUNAS")).value();
+    s.colunas = colunas.isNull() ? 1 : colunas.toInt();
+
+    report::ReportEnv env{m_context.sgbd, *m_context.dados, m_context.session.userName, m_context.clock.now(), {}};
+    ScreenAndPrinter screen(m_context.prompter, this);
+    ReportOutput& output = m_context.output ? *m_context.output : screen;
+    try {
+        TRelSQL report(env, std::move(s));
+        output.preview(report);
+    } catch (const SqlReportError& e) {
+        if (e.server() && e.server()->message() == e.message())
+            m_errors.TraduzErroBanco(*e.server());
+        else
+            m_context.prompter.warning(e.message());
+        return false;
+    } catch (const db::UsageError& e) {
+        m_context.prompter.warning(QString::fromUtf8(e.what()));
+        return false;
+    }
     return true;
 }
 
@@ -448,7 +517,9 @@ void TFormSQL::runFinished()
 
 void TFormSQL::runFailed(const QString& message)
 {
-    running(false);
+    // A batch read while scrolling may fail too, with no run going.
+    if (!m_atualizar->isEnabled())
+        running(false);
     // The previous result stays on the grid.
     if (const auto& server = m_job->serverError())
         m_errors.TraduzErroBanco(*server);

@@ -13,8 +13,13 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 
+namespace data {
+class TDados;
+}
+
 namespace reports {
 
+class ReportOutput;
 class SqlReportJob;
 class TFiltroDinamico;
 
@@ -33,6 +38,10 @@ public:
         const data::Session& session;
         const data::Clock& clock;
         QString exeDir;
+        // For "&Imprimir" (the company block); without it the window does not print.
+        data::TDados* dados = nullptr;
+        // Where prints go; none: the engine's preview over this window.
+        ReportOutput* output = nullptr;
     };
     static const QString kProgram;
     static const QString kHelpHeading;
@@ -55,6 +64,11 @@ public:
     bool atualizar();
     // "&Limpa Tudo".
     void limpaTudo();
+    // "&Imprimir": runs the current report again (asking its parameters) and prints its whole
+    // result; false when nothing printed (the filter given up, a refusal already said).
+    bool imprimir();
+    // Where prints go from now on (none: the preview); it must outlive the window.
+    void setOutput(ReportOutput* output) { m_context.output = output; }
 
 signals:
     // A run ended, well or not.
@@ -66,6 +80,10 @@ private:
     void buildReportsPage();
     void buildDefinitionsGrid();
     void followReport();
+    // The current statement and, through the dynamic filter, its values and criteria lines;
+    // false when the filter was given up.
+    bool askRun(QString& sql, QVariantMap& values, QStringList& criteria);
+    bool startRun(const QString& sql, const QVariantMap& values);
     void runFinished();
     void runFailed(const QString& message);
     void running(bool on);

@@ -1,5 +1,6 @@
 #include "support/GridTyping.h"
 #include "support/MainWindowFixture.h"
+#include "support/PdfOutput.h"
 #include "support/SuiteFixture.h"
 #include "support/Typing.h"
 
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -390,3 +392,46 @@ TEST_F(SqlBuilderTest, CancelStopsASlowStatementAndKeepsTheResult)
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(form->result().text(0, 0), QStringLiteral("Centro Cirúrgico"));
 }
+
+TEST_F(SqlBuilderTest, PrintsTheWholeResultWithTheCriteriaOfItsOwnRun)
+{
+    TFormSQL* form = open();
+    ASSERT_NE(form, nullptr);
+    QTemporaryDir dir;
+    testsupport::PdfOutput pdf(dir.filePath(QStringLiteral("relsql.pdf")));
+    form->setOutput(&pdf);
+    auto waitRun = [form] {
+        if (!form->job().running())
+            return;
+        QEventLoop loop;
+        QObject::connect(form, &TFormSQL::runEnded, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    click(form, "Button3"); // report 2, over ":data1" and ":data2"
+
+    // The filter given up: nothing printed, nothing said.
+    QTimer::singleShot(0, [&] { click(QApplication::activeModalWidget(), "Fechar"); });
+    click(form, "BotaoImprimir");
+    EXPECT_TRUE(pdf.tags.isEmpty());
+    EXPECT_TRUE(prompter.texts().isEmpty());
+
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        testsupport::typeDate(child<QDateEdit>(dialog, "w_Data1"), QDate(2020, 3, 1));
+        testsupport::typeDate(child<QDateEdit>(dialog, "w_Data2"), QDate(2020, 3, 31));
+        click(dialog, "Tela");
+    });
+    click(form, "BotaoImprimir");
+    waitRun();
+    ASSERT_EQ(pdf.pageCount, 1);
+    EXPECT_TRUE(pdf.all().contains(QStringLiteral("Data: 01/03/2020 até 31/03/2020"))) << pdf.all().toStdString();
+    EXPECT_TRUE(pdf.all().contains(QStringLiteral("Bens Adquiridos no Período")));
+
+    click(form, "Button1");
+    click(form, "BotaoImprimir");
+    waitRun();
+    EXPECT_TRUE(pdf.all().contains(QStringLiteral("Centro Cirúrgico")));
+    EXPECT_FALSE(pdf.all().contains(QStringLiteral(" até ")));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+}
+

@@ -215,6 +215,7 @@ TEST_F(SqlReportRunnerTest, TheQueryUserReadsEveryAssetTableAndChangesNone)
 } // namespace
 
 #include <reports/SqlReportJob.h>
+#include <reports/SqlResultModel.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -264,6 +265,54 @@ TEST_F(SqlReportJobTest, AFailedOrCancelledRunKeepsThePreviousResult)
     job.cancel();
     EXPECT_EQ(outcome(job), SqlReportRunner::kCancelled);
     EXPECT_EQ(job.result().rows.size(), sectors);
+}
+
+TEST_F(SqlReportJobTest, RowsComeInBatchesAsTheGridScrollsUpToTheCap)
+{
+    reports::SqlReportJob job(sgbd->queryParams());
+    reports::SqlResultModel model;
+    model.follow(&job);
+    // 200 assets times every sector: far more than the cap.
+    const QString sql = QStringLiteral("SELECT B.PRODUTO, S.SETOR FROM BENSATONIO B, SETOR S ORDER BY 1, 2");
+    const int cap = 1000;
+    ASSERT_TRUE(job.start(sql, {}, cap));
+    ASSERT_EQ(outcome(job), QString());
+    model.setResult(&job.result(), {});
+    EXPECT_EQ(job.result().rows.size(), static_cast<size_t>(reports::SqlReportJob::kBatch));
+    EXPECT_EQ(model.rowCount(), reports::SqlReportJob::kBatch);
+    ASSERT_TRUE(model.canFetchMore({}));
+
+    // A refused run leaves the rows read so far and the cursor they came from.
+    ASSERT_TRUE(job.start(QStringLiteral("DELETE FROM SETOR")));
+    EXPECT_EQ(outcome(job), SqlReportRunner::kNotOneSelect);
+    EXPECT_TRUE(model.canFetchMore({}));
+
+    int batches = 0;
+    while (model.canFetchMore({})) {
+        QEventLoop loop;
+        QObject::connect(&job, &reports::SqlReportJob::grew, &loop, &QEventLoop::quit);
+        QObject::connect(&job, &reports::SqlReportJob::failed, &loop, &QEventLoop::quit);
+        model.fetchMore({});
+        loop.exec();
+        ++batches;
+    }
+    EXPECT_EQ(batches, cap / reports::SqlReportJob::kBatch - 1);
+    EXPECT_EQ(model.rowCount(), cap);
+    EXPECT_EQ(job.result().rows.size(), static_cast<size_t>(cap));
+    EXPECT_TRUE(job.result().truncated);
+    // Each batch follows on from the last: no row lost or read twice.
+    const auto& rows = job.result().rows;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const auto key = [&](size_t r) { return std::pair(rows[r].value(0).toLongLong(), rows[r].value(1).toLongLong()); };
+        ASSERT_LT(key(i - 1), key(i)) << i;
+    }
+
+    // A new run starts from its own first batch.
+    ASSERT_TRUE(job.start(QStringLiteral("SELECT SETOR FROM SETOR")));
+    ASSERT_EQ(outcome(job), QString());
+    model.setResult(&job.result(), {});
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_LT(model.rowCount(), reports::SqlReportJob::kBatch);
 }
 
 } // namespace

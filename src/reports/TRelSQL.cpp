@@ -1,0 +1,316 @@
+#include "TRelSQL.h"
+
+#include "SqlReportRows.h"
+
+#include <data/Sgbd.h>
+#include <data/TDados.h>
+#include <db/DbError.h>
+#include <db/Statement.h>
+#include <db/Values.h>
+
+#include <QDate>
+#include <optional>
+
+namespace reports {
+
+using namespace report;
+
+namespace {
+
+const QColor kZebraGrey = QColor::fromRgb(0xE6, 0xE6, 0xE6); // 15132390 as the stored colour
+
+bool isSet(const QString& grupo)
+{
+    const QString g = grupo.trimmed();
+    return !g.isEmpty() && g != u"0";
+}
+
+// Left-justified: cut to the width, padded on the right.
+QString left(const QString& text, int width)
+{
+    if (width <= 0)
+        return {};
+    return text.left(width).leftJustified(width, u' ');
+}
+
+// Right-justified: trimmed and padded on the left; a longer text stays whole.
+QString right(const QString& text, int width)
+{
+    return text.trimmed().rightJustified(std::max(width, 0), u' ');
+}
+
+// A value to add to a sum: numbers, and text that reads as one; nothing for the rest.
+std::optional<double> summand(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+// A date parameter given as text to the admin tool.
+QVariant criterion(const QVariant& v)
+{
+    const QString text = v.toString().trimmed();
+    for (const QString& format : {QStringLiteral("dd/MM/yyyy"), QStringLiteral("yyyy-MM-dd")}) {
+        const QDate d = QDate::fromString(text, format);
+        if (d.isValid())
+            return d;
+    }
+    return v;
+}
+
+} // namespace
+
+const QString TRelSQL::kFooterCode = QStringLiteral("RelSql");
+
+QString sqlReportFont(const QString& font)
+{
+    const QString f = font.trimmed().toLower();
+    if (f.isEmpty() || f.startsWith(u"courier"))
+        return QStringLiteral("Liberation Mono");
+    if (f.startsWith(u"times"))
+        return QStringLiteral("Liberation Serif");
+    return QStringLiteral("Liberation Sans");
+}
+
+SqlPrintSettings SqlPrintSettings::stored(data::TSGBD& sgbd, int indice)
+{
+    db::Transaction& tr = sgbd.transaction(data::Db::Fatura);
+    db::Statement st(tr, QStringLiteral("SELECT RELATORIO, SCRIPT, COLUNAS, ORIENTACAO, ZEBRA, ORDEM, LINHA, FONTEDETALHE, FONTEDETALHETAM "
+                                        "FROM RELATORIOS WHERE INDICE = :INDICE"));
+    st.setParam(QStringLiteral("INDICE"), indice);
+    st.open();
+    if (!st.fetch())
+        throw db::UsageError(QStringLiteral("Relatório não encontrado: %1").arg(indice));
+    SqlPrintSettings s;
+    s.title = st.asString(0).trimmed();
+    s.sql = st.value(1).toString().trimmed();
+    s.colunas = st.isNull(2) ? 1 : static_cast<int>(st.asInt64(2));
+    s.landscape = st.asString(3).trimmed() == u"1";
+    s.zebra = st.asString(4).trimmed() == u"1";
+    s.ordem = st.asString(5).trimmed() == u"1";
+    s.linha = st.asString(6).trimmed() == u"1";
+    s.font = st.asString(7).trimmed();
+    s.fontSize = st.isNull(8) ? 0 : static_cast<int>(st.asInt64(8));
+    st.close();
+
+    db::Statement defs(tr, QStringLiteral("SELECT CAMPO, TITULO, TAMANHO, ALINHAMENTO, MASCARA, TOTALIZA, GRUPO, TOTALGRUPO, GRAFICO "
+                                          "FROM RELATORIOS1 WHERE INDICE = :INDICE ORDER BY ORDEM"));
+    defs.setParam(QStringLiteral("INDICE"), indice);
+    defs.open();
+    while (defs.fetch())
+        s.definitions.push_back({defs.asString(0).trimmed(), defs.asString(1).trimmed(), static_cast<int>(defs.asInt64(2)),
+                                 defs.asString(3).trimmed(), defs.asString(4).trimmed(), defs.asString(5).trimmed(),
+                                 defs.asString(6).trimmed(), defs.asString(7).trimmed(), static_cast<int>(defs.asInt64(8))});
+    return s;
+}
+
+TRelSQL::TRelSQL(ReportEnv& env, SqlPrintSettings settings)
+    : m_env(env), m_settings(std::move(settings)),
+      m_rows(std::make_unique<SqlReportRows>(env.sgbd.queryParams(), m_settings.sql, m_settings.values))
+{
+    build();
+}
+
+TRelSQL::~TRelSQL() = default;
+
+RowSource& TRelSQL::rows() { return *m_rows; }
+
+void TRelSQL::cancel() { m_rows->cancel(); }
+
+void TRelSQL::build()
+{
+    setLandscape(m_settings.landscape);
+    setTitle(m_settings.title);
+    setColumns(std::max(1, m_settings.colunas), mmToUnits(5));
+    m_font.family = sqlReportFont(m_settings.font);
+    m_font.pointSize = m_settings.fontSize > 0 ? m_settings.fontSize : 9;
+    const double lineHeight = m_font.pointSize * kUnitsPerInch / 72.0 * 1.3;
+    // A line longer than its box runs on to the right, as on paper: the box never cuts it.
+    const double lineWidth = pageSize().width() * 4;
+    FontStyle bold = m_font;
+    bold.bold = true;
+
+    m_company = readCompany(m_env.dados);
+    const double criteriaHeight = 14;
+    Band& title = addBand(BandKind::Title, kCompanyBlockHeight + criteriaHeight * std::max<qsizetype>(0, m_settings.criteria.size() - 1));
+    const CompanyBlock block = addCompanyBlock(title, m_company, contentWidth(), m_settings.title);
+    FontStyle normal;
+    normal.pointSize = 8;
+    for (qsizetype i = 0; i < m_settings.criteria.size(); ++i) {
+        if (i == 0)
+            block.criteria->text = m_settings.criteria[0];
+        else
+            title.addText(QRectF(0, 94 + criteriaHeight * i, contentWidth(), 16), m_settings.criteria[i], normal, Qt::AlignHCenter | Qt::AlignVCenter);
+    }
+
+    Band& header = addBand(BandKind::ColumnHeader, lineHeight + 2);
+    header.addField(QRectF(0, 1, lineWidth, lineHeight), [this](const PrintContext&) { return titlesLine(); }, bold);
+    header.addLine(QPointF(0, lineHeight + 1), QPointF(contentWidth(), lineHeight + 1), 0.5);
+
+    for (int level = 0; level < 4; ++level) {
+        Band& g = addGroup(lineHeight + 2, QString());
+        g.setExpression([this, level](const RowView& r) { return m_groupColumn[level] >= 0 ? r.value(m_groupColumn[level]) : QVariant(); });
+        g.addField(QRectF(level * 10.0, 1, lineWidth, lineHeight), [this, level](const PrintContext& p) {
+            const SqlColumnDefinition* d = m_groupDefinition[level];
+            if (!d || !p.row)
+                return QString();
+            return d->titulo + QStringLiteral(": ") + formatted(m_groupColumn[level], p.row->value(m_groupColumn[level]), sqlMaskFormat(d->mascara));
+        }, bold);
+        m_groups[level] = &g;
+    }
+    m_groups[0]->setBeforePrint([this](Band&, bool&) { m_groupTotal = 0; });
+    m_groupFooter = &addGroupFooter(*m_groups[0], lineHeight + 4);
+    m_groupFooter->addField(QRectF(0, 2, lineWidth, lineHeight), [this](const PrintContext&) {
+        return QStringLiteral("Total ") + formatAmount(m_groupTotal);
+    }, bold);
+
+    Band& detail = addBand(BandKind::Detail, lineHeight);
+    detail.addField(QRectF(0, 0, lineWidth, lineHeight), [this](const PrintContext& p) { return p.row ? rowLine(*p.row) : QString(); }, m_font);
+    if (m_settings.linha)
+        detail.addLine(QPointF(0, lineHeight), QPointF(columnWidth(), lineHeight), 0.5);
+    detail.setBeforePrint([this](Band& band, bool&) {
+        ++m_counter;
+        if (m_settings.zebra) {
+            band.setColour(m_white ? QColor(Qt::white) : kZebraGrey);
+            m_white = !m_white;
+        } else {
+            band.setColour(Qt::white);
+        }
+        const RowView& row = *m_rows;
+        for (const Printed& p : m_printed)
+            if (m_summed[static_cast<std::size_t>(p.column)])
+                if (const auto v = summand(row.value(p.column)))
+                    m_sums[static_cast<std::size_t>(p.column)] += *v;
+        for (int c : m_groupTotalColumns)
+            if (const auto v = summand(row.value(c)))
+                m_groupTotal += *v;
+    });
+
+    Band& summary = addBand(BandKind::Summary, lineHeight + 4);
+    summary.addLine(QPointF(0, 1), QPointF(contentWidth(), 1), 0.5);
+    summary.addField(QRectF(0, 3, lineWidth, lineHeight), [this](const PrintContext&) { return totalLine(); }, bold);
+
+    Band& footer = addBand(BandKind::PageFooter, kFooterHeight);
+    addStandardFooter(footer, {m_env.runAt, m_env.userName, kFooterCode}, contentWidth());
+}
+
+void TRelSQL::beforePrint()
+{
+    m_rows->open();
+    const std::vector<db::Column>& columns = m_rows->columns();
+    auto definitionOf = [this](const QString& name) -> const SqlColumnDefinition* {
+        for (const SqlColumnDefinition& d : m_settings.definitions)
+            if (d.campo.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+                return &d;
+        return nullptr;
+    };
+
+    m_printed.clear();
+    m_sums.assign(columns.size(), 0.0);
+    m_summed.assign(columns.size(), false);
+    m_groupTotalColumns.clear();
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+        const SqlColumnDefinition* d = definitionOf(columns[static_cast<std::size_t>(i)].name);
+        // A column without a definition has no width to print in: left out, as from the titles.
+        if (!d)
+            continue;
+        if (d->totalGrupo.trimmed().toUpper() == u"S")
+            m_groupTotalColumns.push_back(i);
+        if (isSet(d->grupo))
+            continue;
+        m_printed.push_back({i, d, sqlMaskFormat(d->mascara), d->alinhamento.trimmed().toUpper() != u"E" && !d->alinhamento.trimmed().isEmpty()});
+        m_summed[static_cast<std::size_t>(i)] = d->totaliza.trimmed().toUpper() == u"S";
+    }
+
+    for (int level = 0; level < 4; ++level) {
+        m_groupColumn[level] = -1;
+        m_groupDefinition[level] = nullptr;
+    }
+    bool groupTotals = false;
+    for (const SqlColumnDefinition& d : m_settings.definitions) {
+        groupTotals = groupTotals || d.totalGrupo.trimmed().toUpper() == u"S";
+        if (!isSet(d.grupo))
+            continue;
+        const int level = d.grupo.trimmed().toInt() - 1;
+        if (level < 0 || level > 3)
+            continue;
+        const int column = m_rows->columnIndex(d.campo);
+        if (column < 0)
+            throw db::UsageError(QStringLiteral("O campo de grupo %1 não existe no resultado da consulta.").arg(d.campo));
+        m_groupColumn[level] = column;
+        m_groupDefinition[level] = &d;
+    }
+    for (int level = 0; level < 4; ++level)
+        m_groups[level]->setEnabled(m_groupColumn[level] >= 0);
+    m_groupFooter->setEnabled(m_groupColumn[0] >= 0 && groupTotals);
+    m_groupTotal = 0;
+    m_counter = 0;
+    m_white = true;
+}
+
+void TRelSQL::afterPrint() { m_rows->close(); }
+
+QString TRelSQL::formatted(int column, const QVariant& value, const QString& pattern) const
+{
+    const db::Column& c = m_rows->columns()[static_cast<std::size_t>(column)];
+    return formatSqlValue(c, value, pattern);
+}
+
+QString TRelSQL::titlesLine() const
+{
+    QString line = m_settings.ordem ? QStringLiteral("  Ord  ") : QString();
+    for (const Printed& p : m_printed) {
+        const int w = p.definition->tamanho;
+        line += (p.right ? right(p.definition->titulo, w) : left(p.definition->titulo, w)) + u' ';
+    }
+    return line;
+}
+
+QString TRelSQL::rowLine(const RowView& row) const
+{
+    QString line = m_settings.ordem ? QString::number(m_counter).rightJustified(5, u' ') + QStringLiteral("  ") : QString();
+    for (const Printed& p : m_printed) {
+        const int w = p.definition->tamanho;
+        const QVariant v = row.value(p.column);
+        if (v.isNull()) {
+            line += QString(std::max(w, 0), u' ');
+        } else {
+            const QString text = formatted(p.column, v, p.pattern);
+            line += p.right ? right(text, w) : left(text, w);
+        }
+        line += u' ';
+    }
+    return line;
+}
+
+QString TRelSQL::totalLine() const
+{
+    QString line = m_settings.ordem ? QStringLiteral("       ") : QString();
+    for (const Printed& p : m_printed) {
+        const int w = p.definition->tamanho;
+        if (!m_summed[static_cast<std::size_t>(p.column)]) {
+            line += QString(std::max(w, 0), u' ') + u' ';
+            continue;
+        }
+        const db::Column& c = m_rows->columns()[static_cast<std::size_t>(p.column)];
+        const double sum = m_sums[static_cast<std::size_t>(p.column)];
+        const QString text = isSqlNumber(c.type) || isSqlDateTime(c.type) ? formatSqlValue(c, sum, p.pattern) : QString::number(sum);
+        line += (p.definition->alinhamento.trimmed().toUpper() == u"E" ? left(text, w) : right(text, w)) + u' ';
+    }
+    return line;
+}
+
+std::unique_ptr<Report> storedSqlReport(ReportEnv& env)
+{
+    const int indice = static_cast<int>(db::variantToInteger(env.params.value(QStringLiteral("INDICE"))));
+    SqlPrintSettings s = SqlPrintSettings::stored(env.sgbd, indice);
+    for (auto it = env.params.begin(); it != env.params.end(); ++it)
+        if (it.key() != u"INDICE")
+            s.values.insert(it.key(), criterion(it.value()));
+    return std::make_unique<TRelSQL>(env, std::move(s));
+}
+
+} // namespace reports
