@@ -1,8 +1,9 @@
 #pragma once
 
-// The seeded suite the benchmarks run on: the demo databases plus `assets` synthetic assets,
-// made once under $BENSAT_BENCH_DIR/<name><assets> and opened through its config.ini, with
-// the report environment over it. Owns its connections and the prompter they answer through.
+// The seeded suite the benchmarks run on: the demo databases plus `assets` synthetic assets
+// (and, where asked, synthetic users and agenda calls), made once under
+// $BENSAT_BENCH_DIR/<name><assets> and opened through its config.ini, with the report
+// environment over it. Owns its connections and the prompter they answer through.
 
 #include <admin/Seed.h>
 #include <admin/Suite.h>
@@ -20,6 +21,11 @@
 
 namespace bench {
 
+// What a suite seeds besides its assets: users first, then calls among them.
+struct ExtraSeed {
+    qint64 users = 0, agenda = 0;
+};
+
 struct SeededSuite {
     std::unique_ptr<data::Prompter> prompter;
     admin::Target target;
@@ -28,7 +34,8 @@ struct SeededSuite {
     std::unique_ptr<data::TDados> dados;
     std::unique_ptr<report::ReportEnv> env;
 
-    SeededSuite(const QString& name, qint64 assets, std::unique_ptr<data::Prompter> answers) : prompter(std::move(answers))
+    SeededSuite(const QString& name, qint64 assets, std::unique_ptr<data::Prompter> answers, ExtraSeed extra = {})
+        : prompter(std::move(answers))
     {
         target.dir = qEnvironmentVariable("BENSAT_BENCH_DIR", QStringLiteral("/tmp/bensat-bench")) + u'/' + name + QString::number(assets);
         // The marker names what the seed fills, so a suite seeded before it filled
@@ -39,6 +46,13 @@ struct SeededSuite {
             QDir(target.dir).removeRecursively();
             admin::createSuite(target, true, true);
             admin::seedAssets(target, assets);
+            if (extra.users > 0 || extra.agenda > 0)
+                std::fprintf(stderr, "seeding %lld users and %lld calls...\n", static_cast<long long>(extra.users),
+                             static_cast<long long>(extra.agenda));
+            if (extra.users > 0)
+                admin::seedUsers(target, extra.users);
+            if (extra.agenda > 0)
+                admin::seedAgenda(target, extra.agenda);
             QFile(ready).open(QIODevice::WriteOnly);
         }
         data::TSGBD::Options o;

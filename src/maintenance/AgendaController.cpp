@@ -288,7 +288,9 @@ void AgendaController::openDetails()
 {
     const int indice = shownEntry();
     m_entry = indice;
-    readAll(*m_tecnicos);
+    // Opened when closed: the window coming to the front reads it again, not every entry.
+    if (!m_tecnicos->isActive())
+        readAll(*m_tecnicos);
     for (db::Dataset* d : {m_participantes.get(), m_historia.get(), m_bens.get()}) {
         d->close();
         d->setParam(QStringLiteral("indice"), indice);

@@ -3,7 +3,9 @@
 #include <data/Sgbd.h>
 #include <db/Statement.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 namespace maintenance {
 
@@ -38,8 +40,10 @@ Condition where(const AgendaFilter& f)
     c.params.insert(QStringLiteral("data2"), QDateTime(f.final.addDays(1), QTime(0, 0)));
     if (f.tecnico) {
         // Responsible or only a participant; EXISTS keeps an entry with several participants once.
+        // The participants are found by their call alone ("+ 0" keeps the server from also
+        // walking the professional's index, every participation he ever had, for each call).
         c.text += QStringLiteral(" and (agenda.responsavel = :responsavel or exists (select 1 from agendatecnico part "
-                                 "where part.agenda = agenda.indice and part.tecnico = :participante))");
+                                 "where part.agenda = agenda.indice and part.tecnico + 0 = :participante))");
         c.params.insert(QStringLiteral("responsavel"), *f.tecnico);
         c.params.insert(QStringLiteral("participante"), *f.tecnico);
     }
@@ -112,11 +116,13 @@ std::vector<AgendaRow> read(data::TSGBD& sgbd, const Condition& c, const QString
     if (rows.empty())
         return rows;
 
-    // Asset names of every listed entry in one statement, over the same condition.
-    db::Statement assets(tr, QStringLiteral("select ab.agenda, b.nome from agendabensat ab "
-                                            "join bensatonio b on b.produto = ab.bensat "
-                                            "where ab.agenda in (select agenda.indice from agenda ")
-                                 + c.text + QStringLiteral(") order by ab.agenda, ab.indice"));
+    // Asset names of every listed entry in one statement, over the same condition. The
+    // outer join fixes the order, calls of the period first: with the index statistics of a
+    // database made empty, an inner join or an IN would read every asset row of every call.
+    db::Statement assets(tr, QStringLiteral("select ab.agenda, b.nome from agenda "
+                                            "left join agendabensat ab on ab.agenda = agenda.indice "
+                                            "join bensatonio b on b.produto = ab.bensat ")
+                                 + c.text + QStringLiteral(" order by ab.agenda, ab.indice"));
     bind(assets, c.params);
     assets.open();
     while (assets.fetch()) {
@@ -147,7 +153,24 @@ std::vector<AgendaRow> read(data::TSGBD& sgbd, const Condition& c, const QString
 std::map<int, Requester> readRequesters(data::TSGBD& sgbd, const std::vector<int>& codes)
 {
     std::map<int, Requester> found;
+    if (codes.empty())
+        return found;
     db::Transaction& fatura = sgbd.transaction(data::Db::Fatura);
+    const auto [low, high] = std::minmax_element(codes.begin(), codes.end());
+    // Codes close together (a chart of a year names nearly every user) come in one range
+    // read by the key; the few codes in between that were not asked for are left out.
+    if (static_cast<qint64>(*high) - *low < 4 * static_cast<qint64>(codes.size()) + 200) {
+        const std::set<int> wanted(codes.begin(), codes.end());
+        db::Statement us(fatura, QStringLiteral("select usuarios.codigo, usuarios.a_nome, depto.nome from usuarios "
+                                                "left join depto on depto.depto = usuarios.depto where usuarios.codigo between :lo and :hi"));
+        us.setParam(QStringLiteral("lo"), *low);
+        us.setParam(QStringLiteral("hi"), *high);
+        us.open();
+        while (us.fetch())
+            if (const int code = us.value(0).toInt(); wanted.count(code))
+                found[code] = {us.asString(1), us.asString(2).trimmed()};
+        return found;
+    }
     constexpr size_t batch = 200; // bound codes per statement
     for (size_t from = 0; from < codes.size(); from += batch) {
         const size_t to = std::min(codes.size(), from + batch);

@@ -3,6 +3,7 @@
 #include <admin/Seed.h>
 #include <db/Statement.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -123,6 +124,51 @@ TEST(Admin, SeedAddsUsersWithARightOnEveryProgramAndTwentyProfiles)
               700 * programs);
     EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT OPERADOR, PROGRAMA FROM ACESSOSP GROUP BY 1, 2 HAVING COUNT(*) > 1)")), 0);
     EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM FUNCAO")), 20);
+}
+
+TEST(Admin, SeedSpreadsAgendaCallsEvenlyOverThreeYears)
+{
+    TestDb t;
+    admin::Target target = t.suite();
+    admin::seedUsers(target, 20);
+    admin::seedAssets(target, 30);
+    constexpr qint64 kCalls = 1680; // whole turns of every list below
+    EXPECT_EQ(admin::seedAgenda(target, kCalls), kCalls);
+    Connection c = t.attach(target, QStringLiteral("bensat"));
+    Connection fatura = t.attach(target, QStringLiteral("fatura"));
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM AGENDA")), kCalls);
+    // A registry without professionals or classes gets a few.
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM TECNICO")), 6);
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM CLASSEF")), 5);
+    // One or two participants, none twice; up to two existing assets; a note on every fifth.
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM AGENDATECNICO")), kCalls * 3 / 2);
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM (SELECT AGENDA FROM AGENDATECNICO GROUP BY AGENDA, TECNICO HAVING COUNT(*) > 1)")), 0);
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM AGENDABENSAT AB JOIN BENSATONIO B ON B.PRODUTO = AB.BENSAT")), kCalls);
+    EXPECT_EQ(count(c, QStringLiteral("SELECT MAX(N) FROM (SELECT COUNT(*) N FROM AGENDABENSAT GROUP BY AGENDA)")), 2);
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM AGENDAHISTORIA")), kCalls / 5);
+    // Every day of the 1,095 before today, the hour on its own day.
+    const QDate today = QDate::currentDate();
+    {
+        Transaction tr(c);
+        Statement st(tr, QStringLiteral("SELECT MIN(DATA), MAX(DATA), COUNT(DISTINCT DATA), "
+                                        "SUM(IIF(DATEDIFF(DAY, DATA, HORA) = 0 AND HORA < DATA + 1 AND DATAFIM >= DATA, 0, 1)) FROM AGENDA"));
+        st.open();
+        ASSERT_TRUE(st.fetch());
+        EXPECT_EQ(st.value(0).toDateTime().date(), today.addDays(-1095));
+        EXPECT_EQ(st.value(1).toDateTime().date(), today.addDays(-1));
+        EXPECT_EQ(st.asInt64(2), 1095);
+        EXPECT_EQ(st.asInt64(3), 0);
+    }
+    // Each value as often as the next (give or take one), and all of them used.
+    const qint64 users = count(fatura, QStringLiteral("SELECT COUNT(*) FROM USUARIOS"));
+    const std::pair<const char*, qint64> spreads[] = {{"STATUS", 7}, {"PRIORIDADE", 4}, {"SETOR", 10},
+                                                      {"CLASSEF", 5}, {"RESPONSAVEL", 6}, {"USER1", users}};
+    for (const auto& [column, values] : spreads) {
+        const QString by = QStringLiteral("(SELECT COUNT(*) N FROM AGENDA WHERE %1 IS NOT NULL GROUP BY %1)").arg(QLatin1String(column));
+        EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM ") + by), values) << column;
+        EXPECT_LE(count(c, QStringLiteral("SELECT MAX(N) - MIN(N) FROM ") + by), 1) << column;
+    }
+    EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM AGENDA WHERE STATUS NOT IN (0, 1, 2, 3, 4, 99, 100)")), 0);
 }
 
 TEST(Admin, DemoDataLooksLikeAHospitalAndGeneratorsFollowIt)

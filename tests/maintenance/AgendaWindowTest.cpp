@@ -319,6 +319,28 @@ TEST_F(AgendaWindowTest, ParticipantAndAssetCodesAreCheckedAndRowsTakeTheEntrysD
     EXPECT_EQ(bs.state(), db::DatasetState::Browse);
 }
 
+// Requesters close together come in one range, scattered ones by their codes: either way
+// exactly the codes asked for that exist, with their department.
+TEST_F(AgendaWindowTest, RequestersAreTheCodesAskedForWhetherCloseOrScattered)
+{
+    db::Transaction& fatura = sgbd->transaction(data::Db::Fatura);
+    db::Statement::exec(fatura, QStringLiteral("INSERT INTO USUARIOS (CODIGO, A_NOME, APELIDO, A_CPF, DEPTO) VALUES (5000, 'LONGE', 'longe', '00000005000', 1)"));
+    const struct {
+        std::vector<int> asked;
+        std::vector<int> found;
+    } cases[] = {{{1, 3}, {1, 3}}, {{1, 5000, 4999}, {1, 5000}}, {{}, {}}};
+    for (const auto& c : cases) {
+        const auto read = maintenance::readRequesters(*sgbd, c.asked);
+        std::vector<int> codes;
+        for (const auto& [code, person] : read) {
+            codes.push_back(code);
+            EXPECT_FALSE(person.nome.isEmpty()) << code;
+            EXPECT_FALSE(person.departamento.isEmpty()) << code;
+        }
+        EXPECT_EQ(codes, c.found);
+    }
+}
+
 TEST_F(AgendaWindowTest, ChartsCountCallsByRequesterAndByClass)
 {
     TCad_Agenda* agenda = open();

@@ -3,6 +3,7 @@
 #include <db/Statement.h>
 #include <db/Transaction.h>
 
+#include <QDate>
 #include <QStringList>
 
 namespace admin {
@@ -113,6 +114,51 @@ QString subGroupPick(db::Transaction& tr, const QList<qint64>& groups)
     return QStringLiteral("DECODE(MOD(:N, %1), %2)").arg(groups.size()).arg(parts.join(QStringLiteral(", ")));
 }
 
+
+// "VAR = the code at MOD(index, n) of codes;" for a PSQL block declaring K: each run of
+// consecutive codes is one branch, so thousands of users or assets take a few branches.
+QString spread(const QString& var, const QString& index, const QList<qint64>& codes)
+{
+    if (codes.isEmpty())
+        return var + QStringLiteral(" = NULL;");
+    QString branches;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < codes.size(); ++i)
+        if (codes[i] != codes[i - 1] + 1) {
+            branches += QStringLiteral(" WHEN :K < %1 THEN %2 + :K - %3").arg(i).arg(codes[start]).arg(start);
+            start = i;
+        }
+    const QString last = QStringLiteral("%1 + :K - %2").arg(codes[start]).arg(start);
+    return QStringLiteral("K = MOD(%1, %2);\n    %3 = %4;")
+        .arg(index)
+        .arg(codes.size())
+        .arg(var, branches.isEmpty() ? last : QStringLiteral("CASE%1 ELSE %2 END").arg(branches, last));
+}
+
+// Active professionals of the agenda, a few created when the registry has none.
+QList<qint64> ensureProfessionals(db::Transaction& tr)
+{
+    const QString active = QStringLiteral("SELECT FORNECEDOR FROM TECNICO WHERE ATIVO IS DISTINCT FROM 'N' ORDER BY 1");
+    if (keys(tr, active).isEmpty()) {
+        db::Statement ins(tr, QStringLiteral("INSERT INTO TECNICO (NOME, ATIVO, TIPO) VALUES (:N, 'S', :T)"));
+        for (const char* name : {"ANA PAULA REZENDE", "CARLOS EDUARDO NUNES", "DANIELA FONSECA", "EDSON MARQUES",
+                                 "TECNOMED ENGENHARIA CLÍNICA LTDA", "FRIOTEC REFRIGERAÇÃO LTDA"}) {
+            const QString n = QString::fromUtf8(name);
+            ins.setParam(QStringLiteral("N"), n);
+            ins.setParam(QStringLiteral("T"), n.endsWith(QStringLiteral("LTDA")) ? QStringLiteral("Externo") : QStringLiteral("Interno"));
+            ins.execute();
+        }
+    }
+    if (keys(tr, QStringLiteral("SELECT FIRST 1 INDICE FROM CLASSEF")).isEmpty()) {
+        db::Statement ins(tr, QStringLiteral("INSERT INTO CLASSEF (DESCRICAO) VALUES (:D)"));
+        for (const char* name : {"Hardware", "Elétrica", "Climatização", "Equipamento Médico", "Mobiliário"}) {
+            ins.setParam(QStringLiteral("D"), QString::fromUtf8(name));
+            ins.execute();
+        }
+    }
+    tr.commitRetaining();
+    return keys(tr, active);
+}
 
 // Enough suppliers for a supplier-grouped report to have many groups, few enough that a
 // registry of a real hospital looks like this.
@@ -232,6 +278,113 @@ END)").arg(n), db::ParamStyle::Raw).execute();
         if (progress)
             progress(QStringLiteral("%1 usuários").arg(done));
     }
+    return done;
+}
+
+qint64 seedAgenda(const Target& target, qint64 count, const Progress& progress)
+{
+    QList<qint64> requesters;
+    {
+        db::Connection fatura = db::Connection::attach(target.params(database(QLatin1String("fatura"))));
+        db::Transaction tr(fatura);
+        requesters = keys(tr, QStringLiteral("SELECT CODIGO FROM USUARIOS ORDER BY 1"));
+        tr.commit();
+    }
+    db::Connection c = db::Connection::attach(target.params(database(QLatin1String("bensat"))));
+    db::Transaction tr(c);
+    ensureLookups(tr);
+    const QList<qint64> professionals = ensureProfessionals(tr);
+    const QList<qint64> sectors = keys(tr, QStringLiteral("SELECT SETOR FROM SETOR ORDER BY 1"));
+    const QList<qint64> classes = keys(tr, QStringLiteral("SELECT INDICE FROM CLASSEF ORDER BY 1"));
+    const QList<qint64> assets = keys(tr, QStringLiteral("SELECT PRODUTO FROM BENSATONIO ORDER BY 1"));
+    const QDate first = QDate::currentDate().addDays(-1095);
+
+    // Call G of the run falls on day G * 1095 / count, between 07:00 and 18:00; the codes
+    // go round their lists at different paces so that no two follow each other. The
+    // database speaks dialect 1, where "/" gives a fraction and MOD rounds: hence FLOOR.
+    const QString block = QStringLiteral(R"(
+EXECUTE BLOCK AS
+  DECLARE I INTEGER = 0;
+  DECLARE G INTEGER;
+  DECLARE K INTEGER;
+  DECLARE A INTEGER;
+  DECLARE D TIMESTAMP;
+  DECLARE H TIMESTAMP;
+  DECLARE F TIMESTAMP;
+  DECLARE S SMALLINT;
+  DECLARE T1 INTEGER;
+  DECLARE T2 INTEGER;
+  DECLARE SE INTEGER;
+  DECLARE CL INTEGER;
+  DECLARE U INTEGER;
+  DECLARE B1 INTEGER;
+  DECLARE B2 INTEGER;
+BEGIN
+  WHILE (I < %1) DO
+  BEGIN
+    G = %2 + I;
+    D = DATEADD(DAY, FLOOR(:G * 1095 / %3), CAST('%4' AS TIMESTAMP));
+    H = DATEADD(MINUTE, 420 + MOD(:G * 37, 660), :D);
+    F = DATEADD(MINUTE, 30 + MOD(:G * 53, 2880), :H);
+    S = DECODE(MOD(:G, 7), 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 99, 100);
+    %5
+    %6
+    %7
+    %8
+    %9
+    %10
+    %11
+    INSERT INTO AGENDA (DATA, HORA, DESCRICAO, TIPO, DATAFIM, HORAFIM, USER1, DATA1, RESPONSAVEL, PRIORIDADE, STATUS,
+                        CONCLUSAO, SETOR, CLASSEF)
+    VALUES (:D, :H,
+      DECODE(MOD(FLOOR(:G / 4), 6), 0, 'Equipamento não liga', 1, 'Ruído anormal durante o uso', 2, 'Vazamento no setor',
+             3, 'Calibração periódica', 4, 'Alarme disparando sem motivo', 5, 'Instalação de ponto novo') || ' (chamado ' || :G || ')',
+      DECODE(MOD(:G, 5), 0, 'Manutenção Corretiva', 1, 'Manutenção Preventiva', 2, 'Suporte Técnico', 3, 'Rotina de Inspeção',
+             'Treinamento'),
+      DATEADD(DAY, DATEDIFF(DAY, :D, :F), :D), :F, :U, :H, :T1, MOD(FLOOR(:G / 7), 4), :S,
+      IIF(:S = 100, 'Serviço executado e testado com o responsável do setor.', NULL), :SE, :CL)
+    RETURNING INDICE INTO :A;
+    INSERT INTO AGENDATECNICO (AGENDA, TECNICO, CATEGORIA, DATA, HORA, STATUS, USER1, DATA1)
+    VALUES (:A, :T1, 'Técnico', :D, :H, IIF(:S = 100, 'Concluído', 'Ativo'), :U, :H);
+    IF (MOD(:G, 2) = 1 AND T2 IS DISTINCT FROM T1) THEN
+      INSERT INTO AGENDATECNICO (AGENDA, TECNICO, CATEGORIA, DATA, HORA, STATUS, USER1, DATA1)
+      VALUES (:A, :T2, 'Acompanhante', :D, :H, 'Ativo', :U, :H);
+    IF (MOD(:G, 3) > 0 AND B1 IS NOT NULL) THEN
+      INSERT INTO AGENDABENSAT (AGENDA, BENSAT, TIPO, DATA, HORA, STATUS, VALOR, USER1, DATA1)
+      VALUES (:A, :B1, 'Manutenção Corretiva', :D, :H, IIF(:S = 100, 'Concluído', 'Pendente'), MOD(:G, 500), :U, :H);
+    IF (MOD(:G, 3) = 2 AND B2 IS DISTINCT FROM B1) THEN
+      INSERT INTO AGENDABENSAT (AGENDA, BENSAT, TIPO, DATA, HORA, STATUS, VALOR, USER1, DATA1)
+      VALUES (:A, :B2, 'Manutenção Preventiva', :D, :H, IIF(:S = 100, 'Concluído', 'Pendente'), 0, :U, :H);
+    IF (MOD(:G, 5) = 0) THEN
+      INSERT INTO AGENDAHISTORIA (AGENDA, DATA, HORA, ASSUNTO, DESCRICAO, STATUS, USER1, DATA1)
+      VALUES (:A, :D, DATEADD(HOUR, 2, :H), 'Acompanhamento', 'Peça solicitada ao fornecedor; setor avisado do prazo.',
+              'Atual', :U, :H);
+    I = I + 1;
+  END
+END)");
+
+    constexpr qint64 kBatch = 10000;
+    qint64 done = 0;
+    while (done < count) {
+        const qint64 n = std::min(kBatch, count - done);
+        const QString sql = block.arg(n)
+                                .arg(done)
+                                .arg(count)
+                                .arg(first.toString(Qt::ISODate))
+                                .arg(spread(QStringLiteral("T1"), QStringLiteral("FLOOR(:G / 4)"), professionals),
+                                     spread(QStringLiteral("T2"), QStringLiteral("FLOOR(:G / 4) + 1"), professionals),
+                                     spread(QStringLiteral("SE"), QStringLiteral("FLOOR(:G / 2)"), sectors),
+                                     spread(QStringLiteral("CL"), QStringLiteral("FLOOR(:G / 3)"), classes),
+                                     spread(QStringLiteral("U"), QStringLiteral(":G"), requesters),
+                                     spread(QStringLiteral("B1"), QStringLiteral(":G * 97"), assets),
+                                     spread(QStringLiteral("B2"), QStringLiteral(":G * 97 + 1"), assets));
+        db::Statement(tr, sql, db::ParamStyle::Raw).execute();
+        tr.commitRetaining();
+        done += n;
+        if (progress)
+            progress(QStringLiteral("%1 de %2 chamados").arg(done).arg(count));
+    }
+    tr.commit();
     return done;
 }
 

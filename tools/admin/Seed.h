@@ -20,4 +20,10 @@ SeedResult seedAssets(const Target& target, qint64 count, const Progress& progre
 // program, and tops the profiles up to 20 (each with every program). Returns the users added.
 qint64 seedUsers(const Target& target, qint64 count, const Progress& progress = {});
 
+// Adds count synthetic agenda calls spread over the 1,095 days before today, in server-side
+// batches: one or two participants each, up to two assets, a note on every fifth, statuses,
+// priorities, sectors, service classes and requesters (users of the main database) taken in
+// turn. Creates a few professionals and classes when there are none. Returns the calls added.
+qint64 seedAgenda(const Target& target, qint64 count, const Progress& progress = {});
+
 } // namespace admin

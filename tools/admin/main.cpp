@@ -128,6 +128,8 @@ const char* kHelp = R"(Comandos:
                                            define a senha de um usuário (pergunta se omitida)
   seed  --assets N [--dir PASTA]           acrescenta N bens sintéticos (com manutenções)
   seed  --users N [--dir PASTA]            acrescenta N usuários com acesso a todos os programas
+  seed  --agenda N [--dir PASTA]           acrescenta N chamados na agenda de manutenção dos
+                                           últimos 1.095 dias (com participantes, bens e notas)
   report CLASSE --pdf ARQUIVO [--param CHAVE=VALOR]... [--user CODIGO] [--dir PASTA]
                                            gera o relatório em PDF com os bancos do config.ini
                                            da pasta (--user: o usuário do rodapé)
@@ -159,6 +161,7 @@ int run(QCoreApplication& app)
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Senha do banco de dados."), QStringLiteral("senha"));
     const QCommandLineOption assets(QStringLiteral("assets"), QStringLiteral("Quantidade de bens (seed)."), QStringLiteral("n"));
     const QCommandLineOption users(QStringLiteral("users"), QStringLiteral("Quantidade de usuários (seed)."), QStringLiteral("n"));
+    const QCommandLineOption agenda(QStringLiteral("agenda"), QStringLiteral("Quantidade de chamados da agenda (seed)."), QStringLiteral("n"));
     const QCommandLineOption newPassword(QStringLiteral("new-password"), QStringLiteral("Nova senha (passwd)."), QStringLiteral("senha"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Arquivo PDF do relatório (report)."), QStringLiteral("arquivo"));
     const QCommandLineOption param(QStringLiteral("param"), QStringLiteral("Critério do relatório (report)."), QStringLiteral("chave=valor"));
@@ -172,7 +175,7 @@ int run(QCoreApplication& app)
     const QCommandLineOption existing(QStringLiteral("existing"), QStringLiteral("Tombos já cadastrados: skip ou update (import)."),
                                       QStringLiteral("skip|update"), QStringLiteral("skip"));
     const QCommandLineOption createLookups(QStringLiteral("create-lookups"), QStringLiteral("Cadastra unidades, setores, grupos e modelos que faltarem (import)."));
-    p.addOptions({dir, demo, force, server, user, password, assets, users, newPassword, pdf, param, mailTo, attach, config, once, list, dryRun, map,
+    p.addOptions({dir, demo, force, server, user, password, assets, users, agenda, newPassword, pdf, param, mailTo, attach, config, once, list, dryRun, map,
                   existing, createLookups});
     p.process(app);
 
@@ -260,6 +263,16 @@ int run(QCoreApplication& app)
         clock.start();
         const qint64 added = admin::seedUsers(target, n, [](const QString& m) { out() << m << Qt::endl; });
         out() << added << " usuários em " << clock.elapsed() / 1000.0 << " s" << Qt::endl;
+        return 0;
+    }
+    if (command == u"seed" && p.isSet(agenda)) {
+        const qint64 n = seedCount(agenda);
+        if (n == 0)
+            return 2;
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 added = admin::seedAgenda(target, n, [](const QString& m) { out() << m << Qt::endl; });
+        out() << added << " chamados em " << clock.elapsed() / 1000.0 << " s" << Qt::endl;
         return 0;
     }
     if (command == u"seed") {
