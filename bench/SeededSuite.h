@@ -1,8 +1,9 @@
 #pragma once
 
-// The seeded suite the benchmarks run on: the demo databases plus `assets` synthetic assets,
-// made once under $BENSAT_BENCH_DIR/<name><assets> and opened through its config.ini, with
-// the report environment over it. Owns its connections and the prompter they answer through.
+// The seeded suite the benchmarks run on: the demo databases plus `assets` synthetic assets
+// (and whatever `seedMore` adds), made once under $BENSAT_BENCH_DIR/<name><assets> and opened
+// through its config.ini, with the report environment over it. Owns its connections and the
+// prompter they answer through.
 
 #include <admin/Seed.h>
 #include <admin/Suite.h>
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -28,7 +30,9 @@ struct SeededSuite {
     std::unique_ptr<data::TDados> dados;
     std::unique_ptr<report::ReportEnv> env;
 
-    SeededSuite(const QString& name, qint64 assets, std::unique_ptr<data::Prompter> answers) : prompter(std::move(answers))
+    SeededSuite(const QString& name, qint64 assets, std::unique_ptr<data::Prompter> answers,
+                const std::function<void(const admin::Target&)>& seedMore = {})
+        : prompter(std::move(answers))
     {
         target.dir = qEnvironmentVariable("BENSAT_BENCH_DIR", QStringLiteral("/tmp/bensat-bench")) + u'/' + name + QString::number(assets);
         // The marker names what the seed fills, so a suite seeded before it filled
@@ -39,6 +43,8 @@ struct SeededSuite {
             QDir(target.dir).removeRecursively();
             admin::createSuite(target, true, true);
             admin::seedAssets(target, assets);
+            if (seedMore)
+                seedMore(target);
             QFile(ready).open(QIODevice::WriteOnly);
         }
         data::TSGBD::Options o;
