@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 

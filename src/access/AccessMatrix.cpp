@@ -96,11 +96,14 @@ bool AccessMatrix::mayAct() const
     return existing(m_session.userCode, programName()).has_value();
 }
 
-std::vector<MatrixUser> AccessMatrix::users() const
+namespace {
+
+// The users the window lists: active or blocked, never cancelled; the department by name.
+const QString kUsersSelect = QStringLiteral("select U.CODIGO, U.A_NOME, U.EMAIL, D.NOME, U.SEXO from USUARIOS U LEFT JOIN DEPTO D ON D.DEPTO = U.DEPTO\n"
+                                            "where U.codigo > 0 AND ( U.ATIVO <> 'N' OR U.ATIVO IS NULL )");
+
+std::vector<MatrixUser> readUsers(db::Statement& st)
 {
-    db::Statement st(m_sgbd.transaction(data::Db::Fatura),
-                     QStringLiteral("select U.CODIGO, U.A_NOME, U.EMAIL, D.NOME, U.SEXO from USUARIOS U LEFT JOIN DEPTO D ON D.DEPTO = U.DEPTO\n"
-                                    "where U.codigo > 0 AND ( U.ATIVO <> 'N' OR U.ATIVO IS NULL ) ORDER BY U.A_NOME ASC"));
     st.open();
     std::vector<MatrixUser> out;
     while (st.fetch())
@@ -109,12 +112,22 @@ std::vector<MatrixUser> AccessMatrix::users() const
     return out;
 }
 
+} // namespace
+
+std::vector<MatrixUser> AccessMatrix::users() const
+{
+    db::Statement st(m_sgbd.transaction(data::Db::Fatura), kUsersSelect + QStringLiteral(" ORDER BY U.A_NOME ASC"));
+    return readUsers(st);
+}
+
 std::optional<MatrixUser> AccessMatrix::user(int codigo) const
 {
-    for (MatrixUser& u : users())
-        if (u.codigo == codigo)
-            return std::move(u);
-    return std::nullopt;
+    db::Statement st(m_sgbd.transaction(data::Db::Fatura), kUsersSelect + QStringLiteral(" AND U.CODIGO = :CODIGO"));
+    st.setParam(QStringLiteral("CODIGO"), codigo);
+    std::vector<MatrixUser> found = readUsers(st);
+    if (found.empty())
+        return std::nullopt;
+    return std::move(found.front());
 }
 
 std::vector<MatrixRight> AccessMatrix::rights(int user, const QString& filter, const QString& orderBy, bool ascending) const
@@ -451,14 +464,15 @@ QString AccessMatrix::mailBody(const MatrixUser& user, const QString& operatorNa
     return lines.join(QLatin1Char('\n'));
 }
 
-messaging::SendResult AccessMatrix::mailRights(messaging::MailSender& sender, const MatrixUser& user, const QString& maker)
+AccessMatrix::RightsMail AccessMatrix::rightsMail(const MatrixUser& user, const QString& maker) const
 {
     db::Transaction& tr = m_sgbd.transaction(data::Db::Fatura);
     db::Statement account(tr, QStringLiteral("SELECT A_NOME, SMTP, SMTPUSERID, SMTPSENHA, EMAIL, PORTAEMAIL, EMAILAUTENTIC, EMAILSSL\n"
                                              "FROM USUARIOS\nWHERE CODIGO=1"));
     account.open();
-    messaging::MailServer server;
-    messaging::MailMessage message;
+    RightsMail mail;
+    messaging::MailServer& server = mail.server;
+    messaging::MailMessage& message = mail.message;
     if (account.fetch()) {
         server.host = account.asString(1).trimmed();
         server.user = account.asString(2).trimmed();
@@ -476,7 +490,7 @@ messaging::SendResult AccessMatrix::mailRights(messaging::MailSender& sender, co
     message.to = {{user.nome, user.email}};
     message.subject = QStringLiteral("Seus novos acessos do programa ") + razao;
     message.body = mailBody(user, m_session.userName, rights(user.codigo), maker);
-    return sender.send(server, message);
+    return mail;
 }
 
 } // namespace acesso

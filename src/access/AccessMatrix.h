@@ -13,10 +13,7 @@ class TSGBD;
 struct Session;
 } // namespace data
 
-namespace messaging {
-class MailSender;
-struct SendResult;
-} // namespace messaging
+#include <messaging/MailSender.h>
 
 namespace acesso {
 
@@ -116,8 +113,12 @@ public:
     // The message that tells a user his rights.
     static QString mailBody(const MatrixUser& user, const QString& operatorName, const std::vector<MatrixRight>& rights,
                             const QString& maker);
-    // Mails the user his rights through user 1's account; the sender's result.
-    messaging::SendResult mailRights(messaging::MailSender& sender, const MatrixUser& user, const QString& maker);
+    // The mail that tells the user his rights, to go out through user 1's account.
+    struct RightsMail {
+        messaging::MailServer server;
+        messaging::MailMessage message;
+    };
+    RightsMail rightsMail(const MatrixUser& user, const QString& maker) const;
 
 private:
     void stampAndDelete(const QString& table, qint64 acesso);

@@ -4,7 +4,9 @@
 #include <data/Prompter.h>
 #include <data/Session.h>
 #include <db/DbError.h>
+#include <lookups/TConsulta.h>
 #include <messaging/MailSender.h>
+#include <messaging/TEmail.h>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -307,6 +309,7 @@ void TControleAcesso::build()
     });
     connect(m_left, &QTabWidget::currentChanged, this, &TControleAcesso::leftTabChanged);
     m_profiles->installEventFilter(this);
+    m_code->installEventFilter(this);
 }
 
 void TControleAcesso::reloadLater()
@@ -355,6 +358,19 @@ void TControleAcesso::setUser(int codigo)
     m_depto->setText(u ? u->depto : QString());
     m_email->setText(u ? u->email : QString());
     reloadRights();
+}
+
+lookups::TConsulta& TControleAcesso::consulta()
+{
+    if (!m_consulta)
+        m_consulta = new lookups::TConsulta(m_c.sgbd, this);
+    return *m_consulta;
+}
+
+void TControleAcesso::searchUser()
+{
+    if (consulta().showMode(QStringLiteral("Usuário")) == QDialog::Accepted && consulta().controller().result().isValid())
+        setUser(consulta().CodigoUser());
 }
 
 void TControleAcesso::reloadRights()
@@ -565,10 +581,12 @@ void TControleAcesso::enviarEmail()
     const std::optional<MatrixUser> u = m_matrix.user(m_user);
     if (!u || u->email.isEmpty())
         return;
-    const messaging::SendResult result =
-        m_matrix.mailRights(*m_c.mail, *u, data::Maker::company() + QStringLiteral(" - ") + data::Maker::website());
+    const AccessMatrix::RightsMail mail = m_matrix.rightsMail(*u, data::Maker::company() + QStringLiteral(" - ") + data::Maker::website());
+    setEnabled(false);
+    const messaging::SendResult result = messaging::sendOffThread(*m_c.mail, mail.server, mail.message);
+    setEnabled(true);
     if (!result.delivered) {
-        m_c.prompter.error(result.reason);
+        m_c.prompter.error(messaging::failureText(result));
         return;
     }
     m_c.prompter.information(QStringLiteral("Concluído envio de acessos do usuário!\r") + u->email);
@@ -629,6 +647,10 @@ void TControleAcesso::tick()
 
 bool TControleAcesso::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_code && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        searchUser();
+        return true;
+    }
     if (watched == m_profiles && event->type() == QEvent::KeyPress && m_mayAct) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Insert) {

@@ -20,6 +20,9 @@ class QTreeWidget;
 namespace data {
 class Prompter;
 }
+namespace lookups {
+class TConsulta;
+}
 
 namespace acesso {
 
@@ -60,6 +63,8 @@ public:
     QTimer* searchTimer() const { return m_timer; }
     int currentUser() const { return m_user; }
     void setPrint(std::function<void(const AccessPrint&)> print) { m_c.print = std::move(print); }
+    // The search window F1 opens on the code field; made on first use, a child of this window.
+    lookups::TConsulta& consulta();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -68,6 +73,7 @@ protected:
 private:
     void build();
     void setUser(int codigo);
+    void searchUser();
     void reloadRights();
     void reloadPrograms();
     void reloadUsersOf();
@@ -122,6 +128,7 @@ private:
     QCheckBox* m_directScreen;
     std::vector<QWidget*> m_commands; // what only an entitled user may use
     QToolButton* m_print;
+    lookups::TConsulta* m_consulta = nullptr;
 };
 
 } // namespace acesso

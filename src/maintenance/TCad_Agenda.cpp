@@ -20,7 +20,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -40,7 +39,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <thread>
 
 namespace maintenance {
 
@@ -917,15 +915,8 @@ void TCad_Agenda::enviarEmail()
 
     // Sent on a thread of its own: a slow server does not freeze the window meanwhile.
     messaging::CurlMailSender mail(messaging::MailSettings::fromIni(data::IniFile(m_context.exeDir + QStringLiteral("/config.ini"))));
-    messaging::SendResult result;
-    QEventLoop wait;
     setEnabled(false);
-    std::thread worker([&] {
-        result = mail.send(sender.server, message);
-        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
+    const messaging::SendResult result = messaging::sendOffThread(mail, sender.server, message);
     setEnabled(true);
 
     if (result.delivered)

@@ -2,7 +2,10 @@
 
 #include "data/IniFile.h"
 
+#include <QEventLoop>
 #include <QRegularExpression>
+#include <exception>
+#include <thread>
 
 namespace messaging {
 
@@ -11,6 +14,24 @@ int effectivePort(const MailServer& server)
     if (server.port > 0)
         return server.port;
     return server.ssl ? 465 : 25;
+}
+
+SendResult sendOffThread(MailSender& sender, const MailServer& server, const MailMessage& message)
+{
+    SendResult result;
+    QEventLoop wait;
+    std::thread worker([&] {
+        try {
+            result = sender.send(server, message);
+        } catch (const std::exception& e) {
+            result.stage = SendResult::Stage::Message;
+            result.reason = QString::fromUtf8(e.what());
+        }
+        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    return result;
 }
 
 namespace {

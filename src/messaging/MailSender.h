@@ -88,6 +88,11 @@ public:
     virtual std::unique_ptr<MailSession> openSession(const MailServer& server);
 };
 
+// Sends one message on a worker thread while the calling thread's event loop keeps running
+// (user input held back), so a slow server does not freeze the windows; returns once the
+// send is over. The sender is used by the worker only meanwhile.
+SendResult sendOffThread(MailSender& sender, const MailServer& server, const MailMessage& message);
+
 // Whether two accounts can share one session: the same server, login, password and transport.
 bool sameAccount(const MailServer& a, const MailServer& b);
 

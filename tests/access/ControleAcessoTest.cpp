@@ -7,13 +7,16 @@
 
 #include <access/TControleAcesso.h>
 #include <db/Statement.h>
+#include <lookups/TConsulta.h>
 #include <report/Export.h>
 #include <reports/Catalogue.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -99,6 +102,42 @@ TEST_F(ControleAcessoTest, OpensAtItsMenuPositionWithNoUserChosenAndAsksForOneBe
     click(w, "BtnColocar");
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("É necessário selecionar um usuário antes de atribuir direitos")});
     EXPECT_EQ(count(QStringLiteral("1=1")), before);
+}
+
+TEST_F(ControleAcessoTest, F1OnTheCodeFieldPicksTheUserInTheSearchWindow)
+{
+    std::vector<int> byName; // the search window's order
+    {
+        db::Statement st(sgbd->transaction(data::Db::Fatura), QStringLiteral("select CODIGO from USUARIOS where A_NOME >= 'A' order by A_NOME"));
+        st.open();
+        while (st.fetch())
+            byName.push_back(static_cast<int>(st.asInt64(0)));
+    }
+    ASSERT_GE(byName.size(), 3u);
+    TControleAcesso* w = open();
+    auto* code = child<QLineEdit>(w, "x_Usuario");
+    code->setFocus();
+    // While the search window is up: two rows down, then OK.
+    QTimer::singleShot(0, w, [w] {
+        auto* box = w->consulta().findChild<QLineEdit*>(QStringLiteral("w_Busca"));
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::mouseClick(w->consulta().findChild<QPushButton*>(QStringLiteral("BotaoOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(code, Qt::Key_F1);
+    messageBoxClosed();
+    const int chosen = byName[2];
+    EXPECT_EQ(w->currentUser(), chosen);
+    EXPECT_EQ(code->text(), QString::number(chosen));
+    EXPECT_EQ(child<QComboBox>(w, "w_Usuario")->currentData().toInt(), chosen);
+    EXPECT_EQ(child<QTableWidget>(w, "GridAcesso")->rowCount(), count(QStringLiteral("OPERADOR = %1").arg(chosen)));
+
+    // A cancelled search keeps the user.
+    QTimer::singleShot(0, w, [w] { QTest::keyClick(w->consulta().findChild<QLineEdit*>(QStringLiteral("w_Busca")), Qt::Key_Escape); });
+    QTest::keyClick(code, Qt::Key_F1);
+    messageBoxClosed();
+    EXPECT_EQ(w->currentUser(), chosen);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }
 
 TEST_F(ControleAcessoTest, GrantingTwiceAddsOneRightAndAReportProgramStartsUnprinted)
@@ -291,7 +330,12 @@ TEST_F(ControleAcessoTest, MailsTheRightsOnlyOnceTheServerAccepted)
     exec(QStringLiteral("update ACESSOSP set INCLUIR = 'N', ALTERAR = 'N', EXCLUIR = 'N' where OPERADOR = 3 and PROGRAMA = 'Bensatonio'"));
     TControleAcesso* w = open();
     chooseUser(w, 3);
+    // The window keeps handling events, disabled, while the server is spoken to.
+    bool disabledMeanwhile = false;
+    QTimer::singleShot(0, w, [w, &disabledMeanwhile] { disabledMeanwhile = !w->isEnabled(); });
     click(w, "BtnEmail");
+    EXPECT_TRUE(disabledMeanwhile);
+    EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Concluído envio de acessos do usuário!\rcarlos@saolucas.example")});
     const auto received = peer.received();
     ASSERT_EQ(received.size(), 1u);

@@ -299,6 +299,36 @@ TEST_F(UsuariosTest, EnrolmentAddsRowsEachTimeAndStopsAtAFailure)
     w->setFingerprintReader(nullptr);
 }
 
+TEST_F(UsuariosTest, ScrollLockLoadsTheUserWhoseFingerIsIdentified)
+{
+    elsewhere(QStringLiteral("INSERT INTO USUARIOS_DIGITAL (CODIGO, USERID, FINGERID, SAMPLENUMBER, TEXTENCODEFIR) VALUES (5, '5', '1', '1', 'dedo-da-juliana')"));
+    const auto parameters = data::processValues().moduleParameters;
+    const std::unique_ptr<void, std::function<void(void*)>> restore(this, [parameters](void*) { data::processValues().moduleParameters = parameters; });
+    TCad_Usuario* w = open();
+    ASSERT_NE(w, nullptr);
+    goTo(w, 2);
+    testsupport::ScriptedReader reader;
+    w->setFingerprintReader(&reader);
+
+    // Without a reader named in the module's parameters the key does nothing.
+    reader.fingers = {QStringLiteral("dedo-da-juliana")};
+    QTest::keyClick(w, Qt::Key_ScrollLock);
+    EXPECT_EQ(w->usuario().currentCode(), 2);
+    EXPECT_EQ(reader.fingers.size(), 1);
+
+    data::processValues().moduleParameters = {{QStringLiteral("LeitorBiométrico"), QStringLiteral("S")}};
+    QTest::keyClick(w, Qt::Key_ScrollLock);
+    EXPECT_EQ(w->usuario().currentCode(), 5);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+
+    // A finger nobody enrolled: the user shown stays and the reader says why.
+    reader.fingers = {QStringLiteral("dedo-estranho")};
+    QTest::keyClick(w, Qt::Key_ScrollLock);
+    EXPECT_EQ(w->usuario().currentCode(), 5);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Erro ao identificar usuário")});
+    w->setFingerprintReader(nullptr);
+}
+
 TEST_F(UsuariosTest, TheProfessionalRecordIsMadeOnceAndLinked)
 {
     TCad_Usuario* w = open();
