@@ -21,7 +21,9 @@ namespace reports {
 class SqlReportJob : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kBatch = 200;
+    // Rows a fetch reads: about a screen of the grid, so the first rows show as soon as the
+    // server has them; the grid asks for the next batch as it scrolls.
+    static constexpr int kBatch = 100;
 
     explicit SqlReportJob(db::ConnectionParams params, QObject* parent = nullptr);
     ~SqlReportJob() override;

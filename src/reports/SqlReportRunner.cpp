@@ -147,7 +147,9 @@ QStringList SqlReportRunner::parameters(const QString& sql)
 std::shared_ptr<db::Connection> SqlReportRunner::connection()
 {
     std::lock_guard lock(m_mutex);
-    if (m_connection && m_connection->answers())
+    // Kept from run to run without a round trip to ask whether it still answers: a lost one
+    // shows when the next run starts its transaction, and open() attaches again then.
+    if (m_connection && m_connection->isAttached())
         return m_connection;
     m_connection.reset();
     try {
@@ -239,7 +241,22 @@ std::unique_ptr<SqlReportCursor> SqlReportRunner::open(const QString& text, cons
     if (!isSelect(word))
         throw SqlReportError(kNotOneSelect);
 
-    auto parts = std::make_unique<SqlReportCursor::Parts>(connection());
+    std::unique_ptr<SqlReportCursor::Parts> parts;
+    try {
+        parts = std::make_unique<SqlReportCursor::Parts>(connection());
+    } catch (const db::DbError&) {
+        // The attachment kept from the last run is gone (the server restarted, the network
+        // dropped): once more on a new one.
+        {
+            std::lock_guard lock(m_mutex);
+            m_connection.reset();
+        }
+        try {
+            parts = std::make_unique<SqlReportCursor::Parts>(connection());
+        } catch (const db::DbError& e) {
+            throw SqlReportError(kCannotAttach + detail(e), e);
+        }
+    }
     try {
         db::Statement& st = parts->statement.emplace(parts->transaction, sql);
         // Refuses "SELECT ... FOR UPDATE" and anything else the server does not type a select.
