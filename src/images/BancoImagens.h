@@ -20,6 +20,7 @@ struct Session;
 namespace images {
 
 class Chooser;
+class Scanner;
 
 // What the panel shows for the current item.
 struct ItemView {
@@ -81,6 +82,8 @@ public:
     bool addFile(const QString& path);
     // A picture from the clipboard, the scanner or the camera, stored as JPEG.
     bool addPicture(const QImage& picture, int quality = 90);
+    // "Scannear": the scanner's first page becomes the item's picture.
+    bool escanear(Scanner& scanner);
     // Replaces the current item's bytes and type and saves.
     bool storeBytes(const QByteArray& bytes, const QString& code);
 

@@ -1,6 +1,8 @@
 #include "TBancoImagens.h"
 
+#include "Camera.h"
 #include "ImageRules.h"
+#include "TFotografar.h"
 
 #include <data/Prompter.h>
 #include <data/Session.h>
@@ -137,14 +139,28 @@ TBancoImagens::TBancoImagens(const BancoImagens::Context& context, QWidget* pare
     list->addWidget(m_sourcePanel);
     connect(m_arquivo, &QPushButton::clicked, this, [this] { m_banco.incluirDeArquivo(); });
     connect(m_scanner, &QPushButton::clicked, this, [this] {
-        if (m_scan)
-            m_scan();
+        m_scanner->setEnabled(false);
+        {
+            const std::unique_ptr<Scanner> scanner = m_scanners ? m_scanners() : saneScanner();
+            m_banco.escanear(*scanner);
+        }
+        updateStates();
     });
     connect(m_copiarMem, &QPushButton::clicked, this, [this] { paste(); });
     connect(m_fotografar, &QPushButton::clicked, this, [this] {
-        if (!m_photograph)
+        if (m_banco.owner().isEmpty() || !m_banco.dataset().isActive())
             return;
-        const int numero = m_photograph();
+        int numero = -1;
+        if (m_photograph) {
+            numero = m_photograph();
+        } else {
+            // Created once and reused, so its camera and quality choices last the session.
+            if (!m_photoWindow) {
+                const BancoImagens::Context& c = m_banco.context();
+                m_photoWindow = new TFotografar({c.sgbd, c.prompter, c.session, c.clock}, makeCamera(), this);
+            }
+            numero = m_photoWindow->photograph(m_banco.owner(), [this](int shown) { m_banco.showStored(shown); });
+        }
         if (numero >= 0)
             m_banco.showStored(numero);
     });
