@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QCheckBox>
 #include <QTest>
+#include <QTimer>
 
 using namespace imagetest;
 
@@ -152,6 +154,35 @@ TEST_F(PhotoTest, OnePhotoStoredPerShowingAtTheChosenQuality)
     ASSERT_EQ(all.size(), 2u);
     EXPECT_LT(all[1].imagem.size() * 3, all[0].imagem.size());
     EXPECT_EQ(config().value(QStringLiteral("Config"), QStringLiteral("JPGQuality")), QStringLiteral("1"));
+}
+
+TEST_F(PhotoTest, KeptOpenTheWindowTakesASeriesUntilClosedWithoutAPicture)
+{
+    auto w = window(QStringLiteral("Cam B"));
+    child<QCheckBox>(w.get(), "chkManter")->setChecked(true);
+    int showings = 0;
+    std::function<void()> step = [&] {
+        if (!w->isVisible()) {
+            QTimer::singleShot(0, step);
+            return;
+        }
+        if (++showings > 3) {
+            w->reject();
+            return;
+        }
+        camera->send(picture(40, 30, QColor(showings * 60, 0, 0)));
+        press(w.get(), "btnCapturar");
+        QTimer::singleShot(0, step);
+    };
+    QTimer::singleShot(0, step);
+    QList<int> shown;
+    const int last = w->photograph(QStringLiteral("bensa3"), [&shown](int numero) { shown << numero; });
+    const auto all = rows();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(shown, (QList<int>{all[0].numero, all[1].numero, all[2].numero}));
+    EXPECT_EQ(last, all[2].numero);
+    for (const auto& r : all)
+        EXPECT_EQ(r.tipo, QStringLiteral("bensa3"));
 }
 
 } // namespace
