@@ -39,6 +39,12 @@ public:
     void stop() override {}
 };
 
+#ifdef BENSAT_QT_CAMERA
+} // namespace
+std::unique_ptr<Camera> platformCamera();
+namespace {
+#endif
+
 const QString kConfig = QStringLiteral("Config"), kQuality = QStringLiteral("JPGQuality");
 const QString kWebcam = QStringLiteral("WEBCAM"), kDevice = QStringLiteral("Device");
 
@@ -48,7 +54,11 @@ std::unique_ptr<Camera> makeCamera()
 {
     if (cameraMaker())
         return cameraMaker()();
+#ifdef BENSAT_QT_CAMERA
+    return platformCamera();
+#else
     return std::make_unique<NoCamera>();
+#endif
 }
 
 void setCameraMaker(std::function<std::unique_ptr<Camera>()> maker)

@@ -185,4 +185,11 @@ TEST_F(PhotoTest, KeptOpenTheWindowTakesASeriesUntilClosedWithoutAPicture)
         EXPECT_EQ(r.tipo, QStringLiteral("bensa3"));
 }
 
+TEST(PlatformCamera, AnAbsentDeviceDoesNotStart)
+{
+    const std::unique_ptr<images::Camera> camera = images::makeCamera();
+    EXPECT_FALSE(camera->start(QStringLiteral("nenhuma camera com este nome")));
+    camera->stop();
+}
+
 } // namespace
