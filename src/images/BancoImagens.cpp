@@ -291,13 +291,13 @@ bool BancoImagens::addPicture(const QImage& picture, int quality)
     return storeBytes(jpeg, QStringLiteral("JPG"));
 }
 
-bool BancoImagens::escanear(Scanner& scanner)
+bool BancoImagens::escanear(Scanner& scanner, const ScanRunner& run)
 {
     if (!hasName()) {
         m_c.prompter.error(QStringLiteral("Descreva Primeiro o documento"));
         return false;
     }
-    const std::optional<QImage> page = scanPage(scanner, m_c.chooser, m_c.prompter);
+    const std::optional<QImage> page = scanPage(scanner, m_c.chooser, m_c.prompter, run);
     return page && addPicture(*page);
 }
 

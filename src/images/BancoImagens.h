@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scanner.h"
+
 #include <db/Dataset.h>
 
 #include <QByteArray>
@@ -20,7 +22,6 @@ struct Session;
 namespace images {
 
 class Chooser;
-class Scanner;
 
 // What the panel shows for the current item.
 struct ItemView {
@@ -83,7 +84,7 @@ public:
     // A picture from the clipboard, the scanner or the camera, stored as JPEG.
     bool addPicture(const QImage& picture, int quality = 90);
     // "Scannear": the scanner's first page becomes the item's picture.
-    bool escanear(Scanner& scanner);
+    bool escanear(Scanner& scanner, const std::function<Scanner::Page(Scanner&, int)>& run = {});
     // Replaces the current item's bytes and type and saves.
     bool storeBytes(const QByteArray& bytes, const QString& code);
 

@@ -6,6 +6,7 @@
 #include <sane/sane.h>
 
 #include <QByteArray>
+#include <atomic>
 #include <cstring>
 
 namespace images {
@@ -88,13 +89,17 @@ public:
             return {{}, QString::fromLatin1(sane_strstatus(s))};
         Page page = read(h);
         sane_close(h);
+        if (m_cancel)
+            return {{}, {}, true};
         return page;
     }
+    // The flag is checked between reads, so a cancel before the device opened is not lost.
+    void cancel() override { m_cancel = true; }
 
 private:
-    static Page read(SANE_Handle h)
+    Page read(SANE_Handle h)
     {
-        SANE_Status s = sane_start(h);
+        SANE_Status s = m_cancel ? SANE_STATUS_CANCELLED : sane_start(h);
         SANE_Parameters p{};
         if (s == SANE_STATUS_GOOD)
             s = sane_get_parameters(h, &p);
@@ -104,8 +109,10 @@ private:
                 bytes.reserve(qsizetype(p.lines) * p.bytes_per_line);
             SANE_Byte chunk[64 * 1024];
             SANE_Int got = 0;
-            while ((s = sane_read(h, chunk, sizeof chunk, &got)) == SANE_STATUS_GOOD)
+            while (!m_cancel && (s = sane_read(h, chunk, sizeof chunk, &got)) == SANE_STATUS_GOOD)
                 bytes.append(reinterpret_cast<const char*>(chunk), got);
+            if (m_cancel)
+                s = SANE_STATUS_CANCELLED;
             if (s == SANE_STATUS_EOF)
                 s = SANE_STATUS_GOOD;
         }
@@ -121,6 +128,7 @@ private:
 
     bool m_loaded = false;
     QStringList m_names;
+    std::atomic<bool> m_cancel = false;
 };
 
 } // namespace
@@ -130,7 +138,7 @@ std::unique_ptr<Scanner> saneScanner()
     return std::make_unique<SaneScanner>();
 }
 
-std::optional<QImage> scanPage(Scanner& scanner, Chooser& chooser, data::Prompter& prompter)
+std::optional<QImage> scanPage(Scanner& scanner, Chooser& chooser, data::Prompter& prompter, const ScanRunner& run)
 {
     if (!scanner.loaded()) {
         prompter.warning(QStringLiteral("Twain não esta instalado corretamente"));
@@ -149,7 +157,11 @@ std::optional<QImage> scanPage(Scanner& scanner, Chooser& chooser, data::Prompte
             return std::nullopt;
         }
     }
-    Scanner::Page page = scanner.scan(device);
+    Scanner::Page page = run ? run(scanner, device) : scanner.scan(device);
+    if (page.cancelled) {
+        prompter.warning(QStringLiteral("Cancelado"));
+        return std::nullopt;
+    }
     if (page.image.isNull()) {
         prompter.error(QStringLiteral("Erro no scanner: ") + page.error);
         return std::nullopt;

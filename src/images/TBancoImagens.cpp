@@ -20,12 +20,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QEventLoop>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <thread>
 
 namespace images {
 
@@ -47,6 +50,25 @@ QPixmap iconPixmap(int icon)
 }
 
 } // namespace
+
+Scanner::Page scanWithProgress(Scanner& scanner, int device, QWidget* parent)
+{
+    QProgressDialog progress(QStringLiteral("Digitalizando..."), QStringLiteral("Cancelar"), 0, 0, parent);
+    progress.setObjectName(QStringLiteral("ProgressoScanner"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&scanner] { scanner.cancel(); });
+    QEventLoop loop;
+    Scanner::Page page;
+    std::thread worker([&] {
+        page = scanner.scan(device);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    progress.show();
+    loop.exec();
+    worker.join();
+    return page;
+}
 
 TBancoImagens::TBancoImagens(const BancoImagens::Context& context, QWidget* parent) : QWidget(parent), m_banco(context)
 {
@@ -142,7 +164,7 @@ TBancoImagens::TBancoImagens(const BancoImagens::Context& context, QWidget* pare
         m_scanner->setEnabled(false);
         {
             const std::unique_ptr<Scanner> scanner = m_scanners ? m_scanners() : saneScanner();
-            m_banco.escanear(*scanner);
+            m_banco.escanear(*scanner, [this](Scanner& s, int device) { return scanWithProgress(s, device, this); });
         }
         updateStates();
     });

@@ -22,6 +22,9 @@ namespace images {
 
 class TFotografar;
 
+// Runs a scan off the GUI thread behind a progress box whose "Cancelar" stops it.
+Scanner::Page scanWithProgress(Scanner& scanner, int device, QWidget* parent);
+
 // The image bank panel a record window puts on a tab: the owner's items in a grid, the
 // current one shown, the sources that add items, export, print and mail. The host sets the
 // owner and opens the list when its tab shows. Owns its controller; the context's objects

@@ -85,7 +85,7 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
 // for. SANE reads SANE_CONFIG_DIR once per process, so every case rewrites the same folder.
 class SaneTestBackend {
 public:
-    explicit SaneTestBackend(int devices, const QString& readStatus = QStringLiteral("Default"))
+    explicit SaneTestBackend(int devices, const QString& readStatus = QStringLiteral("Default"), const QString& more = {})
     {
         static QTemporaryDir dir;
         qputenv("SANE_CONFIG_DIR", dir.path().toLocal8Bit());
@@ -96,7 +96,8 @@ public:
                                  "read-status-code \"%2\"\ntl_x 0.0\ntl_y 0.0\nbr_x 25.5\nbr_y 50.9\n")
                       .arg(devices)
                       .arg(readStatus)
-                      .toUtf8());
+                      .toUtf8() +
+                      more.toUtf8());
     }
 };
 

@@ -1,6 +1,13 @@
 #include "ImageFixture.h"
 
 #include <images/Scanner.h>
+#include <images/TBancoImagens.h>
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <QImageReader>
 
@@ -74,6 +81,23 @@ TEST_F(ScanTest, NoDriverOrNoNameStoresNothing)
     newItem(QStringLiteral("laudo"));
     EXPECT_FALSE(bank.escanear(none));
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Twain não esta instalado corretamente")});
+    EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(ScanTest, CancellingAScanInProgressStoresNothing)
+{
+    // Small reads, each slow: the page takes minutes unless the cancel reaches the reader.
+    SaneTestBackend slow(1, QStringLiteral("Default"),
+                         QStringLiteral("read-limit true\nread-limit-size 64\nread-delay true\nread-delay-duration 100000\n"));
+    newItem(QStringLiteral("nota"));
+    QTimer::singleShot(0, [] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(progress, nullptr);
+        QTest::keyClick(progress->findChild<QPushButton*>(), Qt::Key_Space);
+    });
+    EXPECT_FALSE(bank.escanear(*images::saneScanner(),
+                               [](images::Scanner& s, int device) { return images::scanWithProgress(s, device, nullptr); }));
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Cancelado")});
     EXPECT_TRUE(rows().empty());
 }
 
