@@ -129,7 +129,7 @@ TBancoImagens::TBancoImagens(const BancoImagens::Context& context, QWidget* pare
     m_buttonPanel->setObjectName(QStringLiteral("PanelBotoes"));
     auto* buttons = new QGridLayout(m_buttonPanel);
     m_incluir = button(QStringLiteral("IncluirImagem"), QStringLiteral("Incluir Imagem"));
-    m_excluir = button(QStringLiteral("Excluir"), QStringLiteral("Excluir"));
+    m_excluir = button(QStringLiteral("ExcluirImagem"), QStringLiteral("Excluir"));
     m_gravar = button(QStringLiteral("GravarImagem"), QStringLiteral("Gravar Imagem"));
     m_cancelar = button(QStringLiteral("CancelarImagem"), QStringLiteral("Cancelar Imagem"));
     m_estado = new QLabel(QStringLiteral("Navegando..."), m_buttonPanel);
@@ -189,7 +189,7 @@ TBancoImagens::TBancoImagens(const BancoImagens::Context& context, QWidget* pare
 
     auto* printPanel = new QWidget(m_listColumn);
     auto* print = new QHBoxLayout(printPanel);
-    m_imprimir = button(QStringLiteral("Imprimir"), QStringLiteral("Imprimir"));
+    m_imprimir = button(QStringLiteral("ImprimirImagem"), QStringLiteral("Imprimir"));
     m_paisagem = new QCheckBox(QStringLiteral("Imprimir em modo paisagem"), printPanel);
     m_paisagem->setObjectName(QStringLiteral("Paisagem"));
     m_ajustar = new QCheckBox(QStringLiteral("Redimensionar Imagem para caber"), printPanel);
