@@ -79,6 +79,8 @@ public:
     bool terminated() const { return m_terminated; }
 
     IniFile& userIni() { return m_userIni; }
+    // The folder of config.ini and user.ini.
+    const QString& exeDir() const { return m_options.exeDir; }
     bool traceOn(Db db) const;
     QString traceFile() const;
 

@@ -2,6 +2,7 @@
 
 #include "Chooser.h"
 #include "ImageRules.h"
+#include "Scanner.h"
 
 #include <data/Clock.h>
 #include <data/ProcessValues.h>
@@ -288,6 +289,16 @@ bool BancoImagens::addPicture(const QImage& picture, int quality)
             return false;
     }
     return storeBytes(jpeg, QStringLiteral("JPG"));
+}
+
+bool BancoImagens::escanear(Scanner& scanner, const ScanRunner& run)
+{
+    if (!hasName()) {
+        m_c.prompter.error(QStringLiteral("Descreva Primeiro o documento"));
+        return false;
+    }
+    const std::optional<QImage> page = scanPage(scanner, m_c.chooser, m_c.prompter, run);
+    return page && addPicture(*page);
 }
 
 bool BancoImagens::storeBytes(const QByteArray& bytes, const QString& code)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scanner.h"
+
 #include <db/Dataset.h>
 
 #include <QByteArray>
@@ -81,6 +83,8 @@ public:
     bool addFile(const QString& path);
     // A picture from the clipboard, the scanner or the camera, stored as JPEG.
     bool addPicture(const QImage& picture, int quality = 90);
+    // "Scannear": the scanner's first page becomes the item's picture.
+    bool escanear(Scanner& scanner, const std::function<Scanner::Page(Scanner&, int)>& run = {});
     // Replaces the current item's bytes and type and saves.
     bool storeBytes(const QByteArray& bytes, const QString& code);
 

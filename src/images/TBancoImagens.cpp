@@ -1,6 +1,8 @@
 #include "TBancoImagens.h"
 
+#include "Camera.h"
 #include "ImageRules.h"
+#include "TFotografar.h"
 
 #include <data/Prompter.h>
 #include <data/Session.h>
@@ -18,12 +20,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QEventLoop>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <thread>
 
 namespace images {
 
@@ -45,6 +50,25 @@ QPixmap iconPixmap(int icon)
 }
 
 } // namespace
+
+Scanner::Page scanWithProgress(Scanner& scanner, int device, QWidget* parent)
+{
+    QProgressDialog progress(QStringLiteral("Digitalizando..."), QStringLiteral("Cancelar"), 0, 0, parent);
+    progress.setObjectName(QStringLiteral("ProgressoScanner"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&scanner] { scanner.cancel(); });
+    QEventLoop loop;
+    Scanner::Page page;
+    std::thread worker([&] {
+        page = scanner.scan(device);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    progress.show();
+    loop.exec();
+    worker.join();
+    return page;
+}
 
 TBancoImagens::TBancoImagens(const BancoImagens::Context& context, QWidget* parent) : QWidget(parent), m_banco(context)
 {
@@ -137,14 +161,28 @@ TBancoImagens::TBancoImagens(const BancoImagens::Context& context, QWidget* pare
     list->addWidget(m_sourcePanel);
     connect(m_arquivo, &QPushButton::clicked, this, [this] { m_banco.incluirDeArquivo(); });
     connect(m_scanner, &QPushButton::clicked, this, [this] {
-        if (m_scan)
-            m_scan();
+        m_scanner->setEnabled(false);
+        {
+            const std::unique_ptr<Scanner> scanner = m_scanners ? m_scanners() : saneScanner();
+            m_banco.escanear(*scanner, [this](Scanner& s, int device) { return scanWithProgress(s, device, this); });
+        }
+        updateStates();
     });
     connect(m_copiarMem, &QPushButton::clicked, this, [this] { paste(); });
     connect(m_fotografar, &QPushButton::clicked, this, [this] {
-        if (!m_photograph)
+        if (m_banco.owner().isEmpty() || !m_banco.dataset().isActive())
             return;
-        const int numero = m_photograph();
+        int numero = -1;
+        if (m_photograph) {
+            numero = m_photograph();
+        } else {
+            // Created once and reused, so its camera and quality choices last the session.
+            if (!m_photoWindow) {
+                const BancoImagens::Context& c = m_banco.context();
+                m_photoWindow = new TFotografar({c.sgbd, c.prompter, c.session, c.clock}, makeCamera(), this);
+            }
+            numero = m_photoWindow->photograph(m_banco.owner(), [this](int shown) { m_banco.showStored(shown); });
+        }
         if (numero >= 0)
             m_banco.showStored(numero);
     });

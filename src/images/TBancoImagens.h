@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BancoImagens.h"
+#include "Scanner.h"
 
 #include <QWidget>
 #include <functional>
@@ -19,6 +20,11 @@ class GridModel;
 
 namespace images {
 
+class TFotografar;
+
+// Runs a scan off the GUI thread behind a progress box whose "Cancelar" stops it.
+Scanner::Page scanWithProgress(Scanner& scanner, int device, QWidget* parent);
+
 // The image bank panel a record window puts on a tab: the owner's items in a grid, the
 // current one shown, the sources that add items, export, print and mail. The host sets the
 // owner and opens the list when its tab shows. Owns its controller; the context's objects
@@ -31,12 +37,13 @@ public:
 
     BancoImagens& banco() { return m_banco; }
 
-    // What "Fotografar" runs (the photo window); it returns the stored item's number, or -1.
+    // What "Fotografar" runs (the photo window unless set); it returns the stored item's number, or -1.
     void setCamera(std::function<int()> photograph) { m_photograph = std::move(photograph); }
     // What "Imprimir" and "Enviar por &Email" run, given the current item's number.
     void setPrinter(std::function<void(int numero, bool landscape, bool fit, bool header)> print) { m_print = std::move(print); }
     void setMailer(std::function<void()> mail) { m_mail = std::move(mail); }
-    void setScanner(std::function<void()> scan) { m_scan = std::move(scan); }
+    // Where "Scanner" gets its driver (SANE unless set).
+    void setScanners(std::function<std::unique_ptr<Scanner>()> make) { m_scanners = std::move(make); }
 
     // Runs a grid menu entry by its caption.
     void menuEntry(const QString& caption);
@@ -70,9 +77,10 @@ private:
     bool m_fullScreen = false;
     QImage m_shown;
     std::function<int()> m_photograph;
+    TFotografar* m_photoWindow = nullptr;
     std::function<void(int, bool, bool, bool)> m_print;
     std::function<void()> m_mail;
-    std::function<void()> m_scan;
+    std::function<std::unique_ptr<Scanner>()> m_scanners;
 };
 
 } // namespace images

@@ -3,13 +3,16 @@
 #include "support/Typing.h"
 
 #include <assets/TCad_Bensat.h>
+#include <data/IniFile.h>
 #include <images/TBancoImagens.h>
 
 #include <QClipboard>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 using namespace imagetest;
 
@@ -113,6 +116,63 @@ TEST_F(BankWindowTest, AssetPicturesFromFileAndClipboardWithTheModelsOnes)
         pages->setCurrentWidget(tela);
         EXPECT_EQ(bank.dataset().recordCount(), 3);
     }
+}
+
+TEST_F(BankWindowTest, AssetPicturesFromTheScannerAndTheCamera)
+{
+    command(QStringLiteral("&Bensatonio"));
+    auto* form = front<assets::TCad_Bensat>();
+    ASSERT_NE(form, nullptr);
+    const QString assetKey = images::BancoImagens::assetKey(shownAsset(form).first.toDouble());
+    auto* pages = form->findChild<QTabWidget*>(QStringLiteral("PageControl"));
+    QWidget* tela = form->findChild<QWidget*>(QStringLiteral("TelaImagens"));
+    pages->setCurrentWidget(tela);
+    auto* grid = tela->findChild<QTableView*>(QStringLiteral("GridImagens"));
+    auto* scanner = tela->findChild<QPushButton*>(QStringLiteral("Scanner"));
+
+    press(tela, "IncluirImagem");
+    QTest::keyClick(grid, Qt::Key_F2);
+    testsupport::typeText(QApplication::focusWidget(), QStringLiteral("nota"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    {
+        // A jam stores nothing and gives the button back.
+        SaneTestBackend jammed(1, QStringLiteral("SANE_STATUS_JAMMED"));
+        press(tela, "Scanner");
+        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Erro no scanner: Document feeder jammed")});
+        EXPECT_TRUE(scanner->isEnabled());
+        EXPECT_TRUE(stored(assetKey).isEmpty());
+    }
+    {
+        SaneTestBackend one(1);
+        press(tela, "Scanner");
+        EXPECT_EQ(stored(assetKey), QStringList{QStringLiteral("NOTA")});
+    }
+
+    FakeCamera* camera = nullptr;
+    images::setCameraMaker([&camera] {
+        auto c = std::make_unique<FakeCamera>();
+        camera = c.get();
+        return c;
+    });
+    {
+        data::IniFile ini(QDir(sgbd->exeDir()).filePath(QStringLiteral("config.ini")));
+        ini.setValue(QStringLiteral("WEBCAM"), QStringLiteral("Device"), QStringLiteral("Cam A"));
+    }
+    // The photo window is modal: the frame and the capture happen once it shows.
+    QTimer::singleShot(0, [&camera] {
+        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(camera, nullptr);
+        camera->send(picture(32, 24));
+        auto* capture = w->findChild<QPushButton*>(QStringLiteral("btnCapturar"));
+        QTest::keyClick(capture, Qt::Key_Space);
+        if (w->isVisible())
+            w->reject();
+    });
+    press(tela, "Fotografar");
+    images::setCameraMaker(nullptr);
+    EXPECT_EQ(stored(assetKey), (QStringList{QStringLiteral("NOTA"), QStringLiteral("FOTO")}));
+    EXPECT_EQ(form->imagens().banco().dataset().field(QStringLiteral("NOME")).asString().trimmed(), QStringLiteral("FOTO"));
 }
 
 } // namespace

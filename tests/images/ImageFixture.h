@@ -7,6 +7,7 @@
 #include <data/Session.h>
 #include <db/Statement.h>
 #include <images/BancoImagens.h>
+#include <images/Camera.h>
 #include <images/Chooser.h>
 
 #include <QBuffer>
@@ -79,6 +80,43 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
+
+// SANE's test backend, alone (no network backend probed), with the devices and page asked
+// for. SANE reads SANE_CONFIG_DIR once per process, so every case rewrites the same folder.
+class SaneTestBackend {
+public:
+    explicit SaneTestBackend(int devices, const QString& readStatus = QStringLiteral("Default"), const QString& more = {})
+    {
+        static QTemporaryDir dir;
+        qputenv("SANE_CONFIG_DIR", dir.path().toLocal8Bit());
+        writeFile(dir.filePath(QStringLiteral("dll.conf")), devices > 0 ? "test\n" : "");
+        // 25.5 x 50.9 mm at 100 dpi: a 100 x 200 page.
+        writeFile(dir.filePath(QStringLiteral("test.conf")),
+                  QStringLiteral("number_of_devices %1\nmode Color\ndepth 8\nresolution 100\ntest-picture \"Color pattern\"\n"
+                                 "read-status-code \"%2\"\ntl_x 0.0\ntl_y 0.0\nbr_x 25.5\nbr_y 50.9\n")
+                      .arg(devices)
+                      .arg(readStatus)
+                      .toUtf8() +
+                      more.toUtf8());
+    }
+};
+
+// A camera whose frames the test sends.
+class FakeCamera : public images::Camera {
+public:
+    QStringList names{QStringLiteral("Cam A"), QStringLiteral("Cam B")};
+    QString running;
+    QStringList devices() override { return names; }
+    bool start(const QString& device) override
+    {
+        if (!names.contains(device))
+            return false;
+        running = device;
+        return true;
+    }
+    void stop() override { running.clear(); }
+    void send(const QImage& image) { emit frame(image); }
+};
 
 class BankFixture : public testsupport::SuiteFixture {
 protected:
