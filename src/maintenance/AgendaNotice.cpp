@@ -3,6 +3,7 @@
 
 #include <data/Session.h>
 #include <data/Sgbd.h>
+#include <db/Format.h>
 #include <db/Statement.h>
 
 namespace maintenance {
@@ -16,11 +17,6 @@ QString digitsOf(const QString& text)
         if (c.isDigit())
             d += c;
     return d;
-}
-
-QString dateText(const QDate& d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 } // namespace
@@ -51,10 +47,10 @@ QString noticeBody(const NoticeSender& s, const NoticeCall& call)
     const QString cr = QStringLiteral("\r");
     const QString rule(65, u'=');
     QStringList lines;
-    lines << QStringLiteral("Descrição               Data: ") + dateText(call.data);
+    lines << QStringLiteral("Descrição               Data: ") + db::formatDate(call.data);
     lines << rule;
     lines << QStringLiteral("DESCRIÇÃO DO CHAMADO:") + call.descricao + cr + cr;
-    lines << QStringLiteral("Resposta do Chamado     Data: ") + dateText(call.dataFim);
+    lines << QStringLiteral("Resposta do Chamado     Data: ") + db::formatDate(call.dataFim);
     lines << QStringLiteral("Situação: ") + statusName(call.status);
     lines << rule;
     lines << QStringLiteral("CONCLUSÃO DO CHAMADO:") + call.conclusao + cr;
