@@ -20,12 +20,24 @@
 #include "TRelSQL.h"
 #include "TRelTransferencia.h"
 
+#include <data/Clock.h>
 #include <data/Sgbd.h>
 #include <db/DbError.h>
 #include <db/Statement.h>
 #include <db/Values.h>
+#include <ui/DbControls.h>
 
 namespace reports {
+
+QDate criterionDate(const QString& text)
+{
+    // Only a text with slashes is read day first: a number given to another parameter
+    // ("010120") must not turn into a date.
+    const QString t = text.trimmed();
+    if (t.contains(u'/'))
+        return ui::DbDateEdit::parse(t, data::Clock::current().today().year());
+    return QDate::fromString(t, Qt::ISODate);
+}
 
 namespace {
 
@@ -36,9 +48,7 @@ QDate paramDate(const QVariantMap& p, const char* name, const QDate& fallback)
     if (!p.contains(key))
         return fallback;
     const QString text = p.value(key).toString().trimmed();
-    QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(text, Qt::ISODate);
+    const QDate d = criterionDate(text);
     if (!d.isValid())
         throw db::UsageError(QStringLiteral("%1: '%2' não é uma data válida (dd/mm/aaaa)").arg(key, text));
     return d;

@@ -1,5 +1,6 @@
 #include "TRelSQL.h"
 
+#include "Catalogue.h"
 #include "SqlReportRows.h"
 
 #include <data/Sgbd.h>
@@ -52,13 +53,8 @@ std::optional<double> summand(const QVariant& v)
 // A date parameter given as text to the admin tool.
 QVariant criterion(const QVariant& v)
 {
-    const QString text = v.toString().trimmed();
-    for (const QString& format : {QStringLiteral("dd/MM/yyyy"), QStringLiteral("yyyy-MM-dd")}) {
-        const QDate d = QDate::fromString(text, format);
-        if (d.isValid())
-            return d;
-    }
-    return v;
+    const QDate d = criterionDate(v.toString());
+    return d.isValid() ? QVariant(d) : v;
 }
 
 } // namespace

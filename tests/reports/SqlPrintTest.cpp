@@ -133,4 +133,23 @@ TEST_F(SqlPrintTest, CriteriaOfTheRunOnTheTitleBand)
     EXPECT_TRUE(texts(SqlPrintSettings::stored(*sgbd, 1)).filter(QStringLiteral(" até ")).isEmpty());
 }
 
+TEST_F(SqlPrintTest, DatesGivenAsTextByNameAreReadDayFirstAndBoundAsDates)
+{
+    struct Case {
+        const char* text;
+        QDate date; // invalid: not a date
+    };
+    for (const Case& c : {Case{"05/03/2020", QDate(2020, 3, 5)}, Case{" 2020-03-05 ", QDate(2020, 3, 5)}, Case{"5/3/20", QDate(2020, 3, 5)},
+                          Case{"31/02/2020", QDate()}, Case{"010120", QDate()}, Case{"abc", QDate()}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(reports::criterionDate(QString::fromLatin1(c.text)), c.date);
+    }
+    // 5 to 10 March 2020 holds one purchase; read month first it would be May to October.
+    env.params = {{QStringLiteral("INDICE"), 2}, {QStringLiteral("DATA1"), QStringLiteral("05/03/2020")},
+                  {QStringLiteral("DATA2"), QStringLiteral("10/03/2020")}};
+    std::unique_ptr<report::Report> byName = reports::catalogue().find(QStringLiteral("TRelSQL"))->make(env);
+    const QStringList lines = texts(*byName);
+    EXPECT_EQ(lines.filter(QStringLiteral("000185")).size(), 1) << lines.join(u'|').toStdString();
+}
+
 } // namespace
