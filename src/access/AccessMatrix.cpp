@@ -122,7 +122,7 @@ std::vector<MatrixUser> AccessMatrix::users() const
 
 std::optional<MatrixUser> AccessMatrix::user(int codigo) const
 {
-    db::Statement st(m_sgbd.transaction(data::Db::Fatura), kUsersSelect + QStringLiteral(" AND U.CODIGO = :CODIGO"));
+    db::Statement& st = m_sgbd.transaction(data::Db::Fatura).prepared(kUsersSelect + QStringLiteral(" AND U.CODIGO = :CODIGO"));
     st.setParam(QStringLiteral("CODIGO"), codigo);
     std::vector<MatrixUser> found = readUsers(st);
     if (found.empty())
@@ -136,7 +136,7 @@ std::vector<MatrixRight> AccessMatrix::rights(int user, const QString& filter, c
                                          QStringLiteral("EXCLUIR"), QStringLiteral("IMPRIMIR")};
     const QString order = sortable.contains(orderBy) ? orderBy : QStringLiteral("PROGRAMA");
     const QString text = filter.trimmed();
-    db::Statement st(m_sgbd.transaction(data::Db::Fatura),
+    db::Statement& st = m_sgbd.transaction(data::Db::Fatura).prepared(
                      QStringLiteral("select ACESSO, OPERADOR, PROGRAMA, INCLUIR, ALTERAR, EXCLUIR, IMPRIMIR from ACESSOSP\n"
                                     "WHERE OPERADOR = :CODIGO%1 order by %2 %3, ACESSO")
                          .arg(text.isEmpty() ? QString() : QStringLiteral(" AND PROGRAMA LIKE :BUSCA"), order,
@@ -163,7 +163,7 @@ std::vector<MatrixProgram> AccessMatrix::programs(const QString& filter) const
 
 std::vector<MatrixRight> AccessMatrix::usersOf(const QString& program) const
 {
-    db::Statement st(m_sgbd.transaction(data::Db::Fatura),
+    db::Statement& st = m_sgbd.transaction(data::Db::Fatura).prepared(
                      QStringLiteral("SELECT A.ACESSO, A.OPERADOR, A.PROGRAMA, A.INCLUIR, A.ALTERAR, A.EXCLUIR, A.IMPRIMIR, U.A_NOME FROM ACESSOSP A\n"
                                     "INNER JOIN USUARIOS U ON ( U.CODIGO = A.OPERADOR )\n"
                                     "WHERE A.PROGRAMA = :PROGRAMA ORDER BY U.A_NOME"));
@@ -183,7 +183,7 @@ std::vector<MatrixProfile> AccessMatrix::profiles() const
 
 std::vector<MatrixRight> AccessMatrix::profileRights(int funcao) const
 {
-    db::Statement st(m_sgbd.transaction(data::Db::Fatura),
+    db::Statement& st = m_sgbd.transaction(data::Db::Fatura).prepared(
                      QStringLiteral("SELECT ACESSO, FUNCAO, PROGRAMA, INCLUIR, ALTERAR, EXCLUIR, IMPRIMIR from PERFILAP\n"
                                     "WHERE FUNCAO=:FUNCAO ORDER BY PROGRAMA, ACESSO"));
     st.setParam(QStringLiteral("FUNCAO"), funcao);
@@ -192,14 +192,16 @@ std::vector<MatrixRight> AccessMatrix::profileRights(int funcao) const
 
 std::optional<qint64> AccessMatrix::existing(int user, const QString& program) const
 {
-    db::Statement st(m_sgbd.transaction(data::Db::Fatura),
+    db::Statement& st = m_sgbd.transaction(data::Db::Fatura).prepared(
                      QStringLiteral("SELECT FIRST 1 ACESSO FROM ACESSOSP WHERE OPERADOR = :OPERADOR AND TRIM(PROGRAMA) = :PROGRAMA ORDER BY ACESSO"));
     st.setParam(QStringLiteral("OPERADOR"), user);
     st.setParam(QStringLiteral("PROGRAMA"), program.trimmed());
     st.open();
     if (!st.fetch())
         return std::nullopt;
-    return st.asInt64(0);
+    const qint64 acesso = st.asInt64(0);
+    st.close();
+    return acesso;
 }
 
 void AccessMatrix::insertRight(int user, const QString& program, const MatrixRight* flags, bool keepPrint)

@@ -6,9 +6,10 @@
 #include "Statement.h"
 #include "Transaction.h"
 
-namespace db {
-
+#include <unordered_map>
 #include <vector>
+
+namespace db {
 
 struct Connection::Impl {
     Firebird::IAttachment* attachment = nullptr;
@@ -31,6 +32,8 @@ struct Transaction::Impl {
     Connection::Impl* connection = nullptr;
     TransactionOptions options;
     Firebird::ITransaction* handle = nullptr;
+    // Transaction::prepared's statements, freed before the transaction ends.
+    std::unordered_map<QString, std::unique_ptr<Statement>> kept;
 
     // Starts the transaction when needed and returns its handle.
     Firebird::ITransaction* active();

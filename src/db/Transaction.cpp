@@ -56,6 +56,7 @@ void Transaction::Impl::rollbackQuietly() noexcept
 
 Transaction::Impl::~Impl()
 {
+    kept.clear();
     rollbackQuietly();
     if (connection)
         std::erase(connection->transactions, this);
@@ -89,6 +90,16 @@ Transaction::~Transaction() = default;
 void Transaction::start()
 {
     m_impl->active();
+}
+
+Statement& Transaction::prepared(const QString& sql)
+{
+    std::unique_ptr<Statement>& st = m_impl->kept[sql];
+    if (!st)
+        st = std::make_unique<Statement>(*this, sql);
+    else if (st->isOpen())
+        st->close();
+    return *st;
 }
 
 bool Transaction::isActive() const

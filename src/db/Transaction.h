@@ -6,6 +6,7 @@
 namespace db {
 
 class Connection;
+class Statement;
 
 enum class Isolation { ReadCommitted, Snapshot };
 
@@ -37,6 +38,12 @@ public:
     void rollbackRetaining();
 
     Connection& connection() const;
+
+    // A statement on this transaction prepared the first time its text is asked for and kept
+    // until the transaction object goes: for reads repeated at every click or row, which then
+    // cost an execution and no prepare. Handed back closed, to bind and open afresh; so two
+    // callers must not hold the same text's cursor open at once.
+    Statement& prepared(const QString& sql);
 
     struct Impl;
     Impl* impl() const { return m_impl.get(); }

@@ -183,3 +183,45 @@ TEST(Statement, PlansTellHowTheServerReads)
     EXPECT_TRUE(Statement(tr, QStringLiteral("SELECT * FROM T WHERE ID = :ID")).plan().contains(QStringLiteral("INDEX")));
     EXPECT_TRUE(Statement(tr, QStringLiteral("SELECT * FROM T WHERE NOME = :N")).plan().contains(QStringLiteral("NATURAL")));
 }
+
+TEST(Statement, KeptStatementsAreReusedClosedAndFreedWithTheirTransaction)
+{
+    TestDb t;
+    Connection c = t.create(QStringLiteral("kept"));
+    testsupport::execScript(c, QStringLiteral("CREATE TABLE T (ID INTEGER, NOME VARCHAR(20))"));
+    {
+        Transaction tr(c);
+        Statement::exec(tr, QStringLiteral("INSERT INTO T VALUES (1, 'um')"));
+        Statement::exec(tr, QStringLiteral("INSERT INTO T VALUES (2, 'dois')"));
+        const QString sql = QStringLiteral("SELECT NOME FROM T WHERE ID >= :ID ORDER BY ID");
+        Statement& first = tr.prepared(sql);
+        first.setParam(QStringLiteral("ID"), 1);
+        first.open();
+        ASSERT_TRUE(first.fetch()); // left with a row still to read
+
+        // The same text is the same statement, handed back closed and ready to bind again.
+        Statement& again = tr.prepared(sql);
+        EXPECT_EQ(&again, &first);
+        EXPECT_FALSE(again.isOpen());
+        again.setParam(QStringLiteral("ID"), 2);
+        again.open();
+        ASSERT_TRUE(again.fetch());
+        EXPECT_EQ(again.asString(0), QStringLiteral("dois"));
+        EXPECT_NE(&tr.prepared(QStringLiteral("SELECT COUNT(*) FROM T")), &first);
+
+        // Still usable across commits, as the transaction object is.
+        tr.commitRetaining();
+        tr.commit();
+        Statement& afterCommit = tr.prepared(sql);
+        afterCommit.setParam(QStringLiteral("ID"), 1);
+        afterCommit.open();
+        ASSERT_TRUE(afterCommit.fetch());
+        EXPECT_EQ(afterCommit.asString(0), QStringLiteral("um"));
+    } // the transaction goes with a kept cursor open: it is freed first, nothing hangs
+
+    Transaction tr(c);
+    Statement count(tr, QStringLiteral("SELECT COUNT(*) FROM T"));
+    count.open();
+    ASSERT_TRUE(count.fetch());
+    EXPECT_EQ(count.asInt64(0), 2);
+}
