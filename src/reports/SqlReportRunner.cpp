@@ -172,7 +172,12 @@ struct SqlReportCursor::Parts {
     db::Transaction transaction;
     std::optional<db::Statement> statement;
 
-    explicit Parts(std::shared_ptr<db::Connection> c) : connection(std::move(c)), transaction(*connection, readOnly()) {}
+    // Starts the transaction at once: the first round trip on a kept attachment is where a
+    // lost one shows, and open() then attaches again.
+    explicit Parts(std::shared_ptr<db::Connection> c) : connection(std::move(c)), transaction(*connection, readOnly())
+    {
+        transaction.start();
+    }
 
     [[noreturn]] void fail(const db::DbError& e) const
     {

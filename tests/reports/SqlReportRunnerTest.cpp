@@ -157,6 +157,21 @@ TEST_F(SqlReportRunnerTest, CancelStopsALongStatementAndTheNextRunWorks)
     EXPECT_EQ(runner.run(QStringLiteral("SELECT COUNT(*) FROM SETOR")).rows.size(), 1u);
 }
 
+TEST_F(SqlReportRunnerTest, AnAttachmentLostBetweenRunsIsAttachedAgain)
+{
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM SETOR");
+    const QVariant sectors = runner.run(sql).rows.at(0).value(0);
+    // The server drops the kept attachment, as a restart or an administrator would.
+    db::Transaction& tr = sgbd->transaction(data::Db::Bensat);
+    tr.commit();
+    EXPECT_EQ(db::Statement::exec(tr, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$USER = 'BENSAT_CONSULTA'")), 1u);
+    tr.commit();
+    const auto again = runner.run(sql);
+    ASSERT_EQ(again.rows.size(), 1u);
+    EXPECT_EQ(again.rows[0].value(0), sectors);
+    EXPECT_EQ(terminated, 0);
+}
+
 TEST_F(SqlReportRunnerTest, AFailedAttachmentIsTheRunnersOwnMessage)
 {
     db::ConnectionParams wrong = sgbd->queryParams();
