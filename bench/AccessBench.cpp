@@ -4,8 +4,8 @@
 //     of the first program, the profiles) vs the raw fetch of the users, the first user's
 //     rights, the programs and the users of the first program;
 //   - choosing another user vs the raw indexed read of his rights (prepared once);
-//   - "Todos os Usuários." (TListaAcesso over every user) to PDF vs the raw fetch of those
-//     rows with the users' names;
+//   - "Todos os Usuários." (TListaAcesso over every user) to PDF vs the same rows fetched and
+//     the same pages painted by hand (a page per user: caption, rights with zebra, footer);
 //   - the users form opened, moved to the next user and sent to a code vs the raw read of
 //     that one user row (prepared once for the moves and go-to, as the form's dataset keeps
 //     its statement).
@@ -227,12 +227,40 @@ void BM_RawAllUsers(benchmark::State& state)
 {
     if (!indexed(state, kAllRightsSql))
         return;
+    QTemporaryDir dir;
     qint64 rows = 0;
+    int pages = 0;
     for (auto _ : state) {
+        HandPages hand(users(), QStringLiteral("Listagem de Acesso por Usuário"), false,
+                       {{QStringLiteral("Acesso"), 0, 56, true},
+                        {QStringLiteral("Nome da Rotina"), 60, 258},
+                        {QStringLiteral("Incluir"), 328, 70},
+                        {QStringLiteral("Alterar"), 398, 70},
+                        {QStringLiteral("Excluir"), 468, 70}},
+                       dir.filePath(QStringLiteral("hand.pdf")));
         db::Statement st(fatura(), kAllRightsSql);
-        rows = drain(st);
+        st.open();
+        rows = 0;
+        qint64 user = -1;
+        while (st.fetch()) {
+            if (st.asInt64(1) != user) {
+                user = st.asInt64(1);
+                if (rows > 0)
+                    hand.breakPage();
+                hand.caption(QStringLiteral("Usuário: %1 - %2   Data Cadastro: %3   Ativo: %4")
+                                 .arg(user)
+                                 .arg(st.asString(6).trimmed(), st.value(7).toDate().toString(Qt::ISODate), st.asString(8).trimmed()),
+                             22);
+            }
+            hand.row({st.asString(0), st.asString(2).trimmed(), st.asString(3) == u"S" ? QStringLiteral("X") : QString(),
+                      st.asString(4) == u"S" ? QStringLiteral("X") : QString(), st.asString(5) == u"S" ? QStringLiteral("X") : QString()});
+            ++rows;
+        }
+        hand.finish();
+        pages = hand.pages();
     }
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["pages"] = pages;
 }
 
 // The users form's rules as the window drives them, on the bench's session (user 1).
@@ -312,7 +340,7 @@ BENCHMARK(BM_RawOpenMatrix)->Unit(benchmark::kMillisecond)->Repetitions(3)->Disp
 BENCHMARK(BM_AnotherUser)->Unit(benchmark::kMicrosecond)->Repetitions(3)->DisplayAggregatesOnly();
 BENCHMARK(BM_RawAnotherUser)->Unit(benchmark::kMicrosecond)->Repetitions(3)->DisplayAggregatesOnly();
 BENCHMARK(BM_AllUsersToPdf)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->DisplayAggregatesOnly();
-BENCHMARK(BM_RawAllUsers)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK(BM_RawAllUsers)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->DisplayAggregatesOnly();
 BENCHMARK(BM_UsersForm)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Repetitions(3)->DisplayAggregatesOnly();
 BENCHMARK(BM_RawUserRow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Repetitions(3)->DisplayAggregatesOnly();
 

@@ -34,7 +34,7 @@ public:
     };
 
     // To a PDF file; with no file, page 1 only, into an image (then row() says when it is full).
-    HandPages(Suite& s, const QString& title, bool landscape, std::vector<Column> columns, const QString& pdfFile = {})
+    HandPages(SeededSuite& s, const QString& title, bool landscape, std::vector<Column> columns, const QString& pdfFile = {})
         : m_company(report::readCompany(*s.dados)), m_title(title), m_columns(std::move(columns))
     {
         const double margin = report::mmToUnits(10);
