@@ -6,7 +6,7 @@
 #include <db/Format.h>
 #include <ui/EditMask.h>
 
-#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace reports {
@@ -32,7 +32,7 @@ QString formatNumberPattern(double value, const QString& pattern)
     const int decimals = point < 0 ? 0 : static_cast<int>(body.size() - point - 1);
     const QString digits = db::formatNumber(std::fabs(value), decimals, body.contains(u','));
     // A value that rounds to zero shows no sign.
-    const bool negative = value < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool negative = value < 0 && std::any_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     return (negative ? QStringLiteral("-") : QString()) + section.left(first) + digits + section.mid(last + 1);
 }
 
