@@ -148,8 +148,11 @@ void TRelSQL::build()
     m_font.family = sqlReportFont(m_settings.font);
     m_font.pointSize = m_settings.fontSize > 0 ? m_settings.fontSize : 9;
     const double lineHeight = m_font.pointSize * kUnitsPerInch / 72.0 * 1.3;
-    // A line longer than its box runs on to the right, as on paper: the box never cuts it.
-    const double lineWidth = pageSize().width() * 4;
+    // A line longer than its box runs on to the right, as on paper: the box never cuts it;
+    // side by side in page columns it stops at its column's edge instead of running over the
+    // next column's line.
+    const int pageColumns = columns();
+    const double lineWidth = pageColumns > 1 ? columnWidth() : pageSize().width() * 4;
     FontStyle bold = m_font;
     bold.bold = true;
 
@@ -166,8 +169,11 @@ void TRelSQL::build()
             title.addText(QRectF(0, 94 + criteriaHeight * i, contentWidth(), 16), m_settings.criteria[i], normal, Qt::AlignHCenter | Qt::AlignVCenter);
     }
 
+    // The titles head every page column.
     Band& header = addBand(BandKind::ColumnHeader, lineHeight + 2);
-    header.addField(QRectF(0, 1, lineWidth, lineHeight), [this](const PrintContext&) { return titlesLine(); }, bold);
+    for (int c = 0; c < pageColumns; ++c)
+        header.addField(QRectF(c * (columnWidth() + columnSpacing()), 1, lineWidth, lineHeight), [this](const PrintContext&) { return titlesLine(); }, bold)
+            .cut = pageColumns > 1;
     header.addLine(QPointF(0, lineHeight + 1), QPointF(contentWidth(), lineHeight + 1), 0.5);
 
     for (int level = 0; level < 4; ++level) {
@@ -185,7 +191,8 @@ void TRelSQL::build()
     }, bold);
 
     Band& detail = addBand(BandKind::Detail, lineHeight);
-    detail.addField(QRectF(0, 0, lineWidth, lineHeight), [this](const PrintContext& p) { return p.row ? rowLine(*p.row) : QString(); }, m_font);
+    detail.addField(QRectF(0, 0, lineWidth, lineHeight), [this](const PrintContext& p) { return p.row ? rowLine(*p.row) : QString(); }, m_font)
+        .cut = pageColumns > 1;
     if (m_settings.linha)
         detail.addLine(QPointF(0, lineHeight), QPointF(columnWidth(), lineHeight), 0.5);
     detail.setBeforePrint([this](Band& band, bool&) {

@@ -15,6 +15,8 @@
 #include <reports/TRelSQL.h>
 
 #include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -304,3 +306,51 @@ TEST_F(SqlPrintTest, PreviewSavesTheSpreadsheetFromTheReportsOwnRows)
     EXPECT_TRUE(prompter.texts().isEmpty());
 }
 
+TEST_F(SqlPrintTest, LandscapeAndPageColumnsTakeEffectOnPaper)
+{
+    // Page size as pdfinfo reads it, in points.
+    auto pageSize = [](const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {pdf});
+        p.waitForFinished(-1);
+        const QString info = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+        return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+    };
+    // The first line of rows, as many as there are page columns side by side, each with its
+    // counter; a row wider than its column is cut at the column's edge.
+    const QString one = QStringLiteral("^\\s*1 +Centro Cirúrgico +19 +R\\$ 920\\.141,50\\s*$");
+    struct Case {
+        bool landscape;
+        int colunas;
+        int fontSize;
+        QString firstLine;
+    };
+    QTemporaryDir dir;
+    for (const Case& c : {Case{false, 1, 9, one}, Case{true, 1, 9, one},
+                          Case{true, 2, 8, QStringLiteral("^\\s*1 +Centro Cirúrgico +19 +R\\$ 920\\.141,50 +2 +Radiologia e Diagnóstico por Imagem +8 +R\\$ 899\\.736,80\\s*$")},
+                          Case{false, 3, 9, QStringLiteral("^\\s*1 +Centro Cirúrgico +2 +Radiologia e \\D+ 3 +PA Santo Amaro\\D*$")}}) {
+        SCOPED_TRACE(QStringLiteral("landscape %1, %2 columns").arg(c.landscape).arg(c.colunas).toStdString());
+        SqlPrintSettings s = SqlPrintSettings::stored(*sgbd, 1);
+        s.landscape = c.landscape;
+        s.colunas = c.colunas;
+        s.fontSize = c.fontSize;
+        TRelSQL r(env, s);
+        const QString pdf = dir.filePath(QStringLiteral("relsql.pdf"));
+        ASSERT_EQ(report::writePdf(r, pdf), 1);
+        const QSizeF size = pageSize(pdf);
+        EXPECT_NEAR(std::max(size.width(), size.height()), 841.9, 0.5);
+        EXPECT_EQ(size.width() > size.height(), c.landscape) << size.width() << " x " << size.height();
+
+        const QStringList lines = testsupport::pdfPages(pdf).value(0).split(u'\n');
+        // The titles head every page column, and rows fill the columns left to right.
+        const QStringList titles = lines.filter(QStringLiteral("Ord"));
+        ASSERT_EQ(titles.size(), 1);
+        EXPECT_EQ(titles[0].count(QStringLiteral("Ord")), c.colunas) << titles[0].toStdString();
+        const qsizetype at = lines.indexOf(QRegularExpression(c.firstLine));
+        ASSERT_GE(at, 0) << lines.filter(QStringLiteral("Centro Cirúrgico")).join(u'\n').toStdString();
+        EXPECT_TRUE(lines.value(at + 1).contains(QRegularExpression(QStringLiteral("^\\s*%1 +\\D").arg(c.colunas + 1)))) << lines.value(at + 1).toStdString();
+        // The footer still closes the page.
+        EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("RelSql")));
+    }
+}
