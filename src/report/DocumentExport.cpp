@@ -2,6 +2,7 @@
 
 #include "PageStore.h"
 #include "Painting.h"
+#include "SheetWriter.h"
 
 #include <QDate>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
-#include <xlsxwriter.h>
 
 namespace report {
 
@@ -54,32 +54,6 @@ void commit(QSaveFile& file)
     if (!file.commit())
         cannotWrite(file.fileName(), file.errorString());
 }
-
-// A libxlsxwriter workbook that is closed (and its file written) exactly once.
-class Workbook {
-public:
-    explicit Workbook(const QByteArray& path)
-    {
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE; // rows go to disk as written: a million rows fit
-        m_wb = workbook_new_opt(path.constData(), &options);
-    }
-    ~Workbook()
-    {
-        if (m_wb)
-            workbook_close(m_wb);
-    }
-    lxw_workbook* get() const { return m_wb; }
-    lxw_error close()
-    {
-        const lxw_error e = workbook_close(m_wb);
-        m_wb = nullptr;
-        return e;
-    }
-
-private:
-    lxw_workbook* m_wb = nullptr;
-};
 
 QByteArray rtfText(const QString& text)
 {
@@ -135,62 +109,34 @@ void saveXlsx(PageStore& pages, const QString& fileName)
     if (edges.size() > 16384)
         cannotWrite(fileName, QStringLiteral("colunas demais para uma planilha"));
 
-    QFile::remove(fileName);
-    const QFileInfo target(fileName);
-    const QString partial = target.dir().filePath(QStringLiteral(".%1.part").arg(target.fileName()));
-    QFile::remove(partial);
-    {
-        Workbook wb(QFile::encodeName(partial));
-        if (!wb.get())
-            cannotWrite(fileName, QStringLiteral("pasta inexistente ou sem permissão de escrita"));
-        lxw_format* amount = workbook_add_format(wb.get());
-        format_set_num_format(amount, "#,##0.00");
-        lxw_format* date = workbook_add_format(wb.get());
-        format_set_num_format(date, "dd/mm/yyyy");
-        lxw_worksheet* sheet = nullptr;
-        lxw_row_t row = LXW_ROW_MAX;
-        for (int i = 0; i < pages.pageCount(); ++i) {
-            const auto page = pages.page(i);
-            for (const auto& band : bandRows(*page)) {
-                if (row >= LXW_ROW_MAX) {
-                    sheet = workbook_add_worksheet(wb.get(), nullptr);
-                    row = 0;
+    SheetWriter sheet(fileName);
+    const int amount = sheet.format(QStringLiteral("#,##0.00"));
+    const int date = sheet.format(QStringLiteral("dd/mm/yyyy"));
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        const auto page = pages.page(i);
+        for (const auto& band : bandRows(*page)) {
+            for (const Item* it : band) {
+                const int col = static_cast<int>(std::lower_bound(edges.begin(), edges.end(), columnKey(*it)) - edges.begin());
+                switch (it->data.typeId()) {
+                case QMetaType::Double:
+                    sheet.number(col, it->data.toDouble(), amount);
+                    break;
+                case QMetaType::LongLong:
+                case QMetaType::Int:
+                    sheet.number(col, static_cast<double>(it->data.toLongLong()));
+                    break;
+                case QMetaType::QDate:
+                    sheet.dateTime(col, it->data.toDate(), QTime(), date);
+                    break;
+                default:
+                    sheet.text(col, it->text);
+                    break;
                 }
-                for (const Item* it : band) {
-                    const auto col = static_cast<lxw_col_t>(std::lower_bound(edges.begin(), edges.end(), columnKey(*it)) - edges.begin());
-                    switch (it->data.typeId()) {
-                    case QMetaType::Double:
-                        worksheet_write_number(sheet, row, col, it->data.toDouble(), amount);
-                        break;
-                    case QMetaType::LongLong:
-                    case QMetaType::Int:
-                        worksheet_write_number(sheet, row, col, static_cast<double>(it->data.toLongLong()), nullptr);
-                        break;
-                    case QMetaType::QDate: {
-                        const QDate d = it->data.toDate();
-                        lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
-                        worksheet_write_datetime(sheet, row, col, &dt, date);
-                        break;
-                    }
-                    default:
-                        worksheet_write_string(sheet, row, col, it->text.toUtf8().constData(), nullptr);
-                        break;
-                    }
-                }
-                ++row;
             }
-        }
-        if (!sheet)
-            workbook_add_worksheet(wb.get(), nullptr);
-        if (const lxw_error e = wb.close(); e != LXW_NO_ERROR) {
-            QFile::remove(partial);
-            cannotWrite(fileName, QString::fromUtf8(lxw_strerror(e)));
+            sheet.nextRow();
         }
     }
-    if (!QFile::rename(partial, fileName)) {
-        QFile::remove(partial);
-        cannotWrite(fileName, QStringLiteral("não foi possível renomear o arquivo"));
-    }
+    sheet.finish();
 }
 
 void saveRtf(PageStore& pages, const QString& fileName)

@@ -1,5 +1,7 @@
 #include "Export.h"
 
+#include "DocumentExport.h"
+#include "PageStore.h"
 #include "Painting.h"
 #include "Paginator.h"
 #include "Report.h"
@@ -27,6 +29,19 @@ int writePdf(Report& report, const QString& fileName)
     if (!file.commit())
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(fileName, file.errorString()).toStdString());
     return pages;
+}
+
+bool writeXlsx(Report& report, const QString& fileName)
+{
+    if (report.writeSpreadsheet(fileName))
+        return true;
+    QFile::remove(fileName);
+    PageStore pages;
+    Paginator(report, pages).run();
+    if (pages.pageCount() == 0)
+        return false;
+    saveXlsx(pages, fileName);
+    return true;
 }
 
 bool ExportaRelatorioPDF(Report& report, const QString& fileName)

@@ -26,6 +26,14 @@ public:
     virtual void beforePrint() {}
     // Runs when the layout ends, finished, failed or cancelled.
     virtual void afterPrint() {}
+    // A report whose spreadsheet is made from its own rows (typed cells, one row per record)
+    // rather than from its printed pages writes it here and answers true; false, with nothing
+    // written, sends the spreadsheet export to the pages. Throws as the export does.
+    virtual bool writeSpreadsheet(const QString& fileName)
+    {
+        Q_UNUSED(fileName);
+        return false;
+    }
 
     void setLandscape(bool on) { m_landscape = on; }
     bool landscape() const { return m_landscape; }

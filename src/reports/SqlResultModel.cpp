@@ -15,9 +15,9 @@ namespace {
 
 // "R$ #,##0.00" and the like: the text before and after the digits stays, "," asks for
 // thousands separators and the places after "." are the decimals; the sign goes in front.
-QString formatNumberPattern(double value, const QString& pattern)
+// Where a number pattern's section has its digits ('#' and '0'): first and last, -1 for none.
+std::pair<qsizetype, qsizetype> digitRun(const QString& section)
 {
-    const QString section = pattern.section(u';', 0, 0);
     qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i < section.size(); ++i)
         if (section[i] == u'#' || section[i] == u'0') {
@@ -25,6 +25,13 @@ QString formatNumberPattern(double value, const QString& pattern)
                 first = i;
             last = i;
         }
+    return {first, last};
+}
+
+QString formatNumberPattern(double value, const QString& pattern)
+{
+    const QString section = pattern.section(u';', 0, 0);
+    const auto [first, last] = digitRun(section);
     if (first < 0)
         return section;
     const QString body = section.mid(first, last - first + 1);
@@ -58,6 +65,14 @@ QString qtDatePattern(const QString& pattern)
             afterHours = false;
     }
     return out;
+}
+
+// Text a number format shows as written goes in quotes, unless the user quoted it already.
+QString quotedLiteral(const QString& text)
+{
+    if (text.isEmpty() || text.contains(u'"'))
+        return text;
+    return u'"' + text + u'"';
 }
 
 } // namespace
@@ -119,6 +134,52 @@ QString formatSqlValue(const db::Column& column, const QVariant& value, const QS
     const QString text = db::DatasetModel::display(column, value);
     const ui::EditMask mask = ui::EditMask::parse(pattern);
     return mask.isEmpty() ? text : mask.display(text);
+}
+
+QString sqlSpreadsheetFormat(const QString& pattern, db::FieldType type)
+{
+    if (isSqlDateTime(type)) {
+        if (pattern.isEmpty()) {
+            switch (type) {
+            case db::FieldType::Date: return QStringLiteral("dd/mm/yyyy");
+            case db::FieldType::Time: return QStringLiteral("hh:mm:ss");
+            default: return QStringLiteral("dd/mm/yyyy hh:mm:ss");
+            }
+        }
+        QString out;
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            const QChar c = pattern[i];
+            const QChar lower = c.toLower();
+            if (pattern.mid(i, 4).compare(u"ampm", Qt::CaseInsensitive) == 0) {
+                out += QStringLiteral("AM/PM");
+                i += 3;
+            } else if (lower == u'n') {
+                // Minutes: a spreadsheet reads "mm" next to hours or seconds as minutes.
+                out += u'm';
+            } else if (lower == u'd' || lower == u'm' || lower == u'y' || lower == u'h' || lower == u's') {
+                out += lower;
+            } else if (c.isLetter()) {
+                out += u'\\';
+                out += c;
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+    if (!isSqlNumber(type) || pattern.isEmpty())
+        return {};
+    QStringList sections;
+    for (const QString& section : pattern.split(u';')) {
+        const auto [firstDigit, lastDigit] = digitRun(section);
+        if (firstDigit < 0) {
+            sections << quotedLiteral(section);
+            continue;
+        }
+        sections << quotedLiteral(section.left(firstDigit)) + section.mid(firstDigit, lastDigit - firstDigit + 1) +
+                        quotedLiteral(section.mid(lastDigit + 1));
+    }
+    return sections.join(u';');
 }
 
 Qt::Alignment sqlAlignment(const QString& alinhamento)

@@ -34,6 +34,11 @@ QString sqlMaskFormat(const QString& mascara);
 // the grids do.
 QString formatSqlValue(const db::Column& column, const QVariant& value, const QString& pattern);
 Qt::Alignment sqlAlignment(const QString& alinhamento);
+// The spreadsheet number format of a column's pattern (see sqlMaskFormat) for a result
+// column of that type: the text around a number's digits quoted ("R$ #,##0.00" becomes
+// "\"R$ \"#,##0.00"), a date's minutes as spreadsheets write them; empty (general) for text
+// and for numbers without a pattern; dates without a pattern get the day-first form.
+QString sqlSpreadsheetFormat(const QString& pattern, db::FieldType type);
 
 // The rows of the last run of a stored report, as the builder's "Resultado" grid shows
 // them: column k takes definition k (by position) for its title, format and alignment.

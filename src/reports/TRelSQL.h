@@ -55,6 +55,11 @@ public:
     // Throws db::UsageError for a group column the result lacks, and what the run throws.
     void beforePrint() override;
     void afterPrint() override;
+    // The spreadsheet of the stored report, from a cursor of its own over the same statement
+    // and values (all rows): the column titles, then per row the columns the row line shows,
+    // typed and formatted as the columns' masks say, the group headers, the level-1 totals
+    // when the group footer prints and the total line. Throws what the run throws.
+    bool writeSpreadsheet(const QString& fileName) override;
     // "Cancelar": the server stops reading.
     void cancel();
 
@@ -71,21 +76,30 @@ private:
         QString pattern;
         bool right = false;
     };
+    // How the definitions meet the result's columns.
+    struct Plan {
+        std::vector<Printed> printed;
+        std::vector<bool> summed; // by result column
+        std::vector<int> groupTotalColumns;
+        int groupColumn[4] = {-1, -1, -1, -1};
+        const SqlColumnDefinition* groupDefinition[4] = {};
+        bool groupFooter = false;
+    };
     void build();
+    Plan plan(const SqlReportRows& rows) const;
     QString formatted(int column, const QVariant& value, const QString& pattern) const;
+    static QString groupLine(const Plan& plan, const std::vector<db::Column>& columns, int level, const report::RowView& row);
+    // Adds a row's values to the column sums and the group total.
+    static void count(const Plan& plan, const report::RowView& row, std::vector<double>& sums, double& groupTotal);
 
     report::ReportEnv& m_env;
     SqlPrintSettings m_settings;
     std::unique_ptr<SqlReportRows> m_rows;
     report::CompanyInfo m_company;
     report::FontStyle m_font;
-    std::vector<Printed> m_printed;
+    Plan m_plan;
     std::vector<double> m_sums; // by result column
-    std::vector<bool> m_summed;
-    std::vector<int> m_groupTotalColumns;
     double m_groupTotal = 0;
-    int m_groupColumn[4] = {-1, -1, -1, -1};
-    const SqlColumnDefinition* m_groupDefinition[4] = {};
     report::Band* m_groups[4] = {};
     report::Band* m_groupFooter = nullptr;
     int m_counter = 0;

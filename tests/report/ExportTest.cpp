@@ -1,8 +1,10 @@
 #include "ExportFixture.h"
 
 #include <report/DocumentExport.h>
+#include <report/Export.h>
 #include <report/PageStore.h>
 #include <report/Paginator.h>
+#include <report/SheetWriter.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -67,4 +69,47 @@ TEST(DocumentExportTest, AFailedSaveLeavesNoFileAtThatName)
         EXPECT_FALSE(QFile::exists(missing));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0) << "no partial file left behind";
     }
+}
+
+namespace {
+
+// A report whose spreadsheet is its own: one cell.
+class OwnSheet : public exporttest::Ledger {
+public:
+    using Ledger::Ledger;
+    bool writeSpreadsheet(const QString& fileName) override
+    {
+        SheetWriter sheet(fileName);
+        sheet.text(0, QStringLiteral("própria"));
+        sheet.finish();
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(DocumentExportTest, SpreadsheetOfAReportIsItsOwnOrMadeFromItsPages)
+{
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("relatório.xlsx"));
+    exporttest::Ledger pages(30);
+    ASSERT_TRUE(writeXlsx(pages, xlsx));
+    EXPECT_TRUE(exporttest::xlsxCells(xlsx).contains(QStringLiteral("D3 float -1234.5 [#,##0.00]")));
+
+    OwnSheet own(30);
+    ASSERT_TRUE(writeXlsx(own, xlsx));
+    EXPECT_EQ(exporttest::xlsxCells(xlsx), QStringList{QStringLiteral("A1 str própria")});
+
+    // No rows, no pages: no file, and the earlier one is gone.
+    exporttest::Ledger empty(0);
+    EXPECT_FALSE(writeXlsx(empty, xlsx));
+    EXPECT_FALSE(QFile::exists(xlsx));
+
+    // A writer given up halfway (its rows failed) leaves nothing behind, not even its partial file.
+    {
+        SheetWriter sheet(xlsx);
+        sheet.text(0, QStringLiteral("meio"));
+        sheet.nextRow();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
 }

@@ -151,13 +151,34 @@ TEST_F(ListingTest, SilentExportLeavesOnlyACompleteFile)
     }
 }
 
-TEST(ReportCommand, RendersARegisteredReportAndListsTheKnownOnes)
-{
+// The admin tool over a fresh demo suite in its own folder, as scripts run it.
+class ReportCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (t.serverMode())
+            GTEST_SKIP() << "the tool reads the databases through its folder's config.ini";
+        target = t.suite(true);
+        admin::writeConfig(target);
+    }
+
+    // `bensat-admin report ARGS --dir FOLDER`: exit code and what it said.
+    std::pair<int, QString> admin(const QStringList& args, QString* err = nullptr)
+    {
+        QProcess p;
+        p.start(QStringLiteral(BENSAT_ADMIN_EXE), QStringList{QStringLiteral("report")} + args + QStringList{QStringLiteral("--dir"), target.dir});
+        p.waitForFinished(-1);
+        if (err)
+            *err = QString::fromUtf8(p.readAllStandardError());
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed());
+    }
+
     testsupport::TestDb t;
-    if (t.serverMode())
-        GTEST_SKIP() << "the tool reads the databases through its folder's config.ini";
-    admin::Target target = t.suite(true);
-    admin::writeConfig(target);
+    admin::Target target;
+};
+
+TEST_F(ReportCommand, RendersARegisteredReportAndListsTheKnownOnes)
+{
     QString userName;
     qint64 unitAssets = 0;
     {
@@ -170,14 +191,6 @@ TEST(ReportCommand, RendersARegisteredReportAndListsTheKnownOnes)
     }
     ASSERT_FALSE(userName.isEmpty());
     const QString pdf = QDir(target.dir).filePath(QStringLiteral("bens.pdf"));
-    auto admin = [&](const QStringList& args, QString* err = nullptr) {
-        QProcess p;
-        p.start(QStringLiteral(BENSAT_ADMIN_EXE), QStringList{QStringLiteral("report")} + args + QStringList{QStringLiteral("--dir"), target.dir});
-        p.waitForFinished(-1);
-        if (err)
-            *err = QString::fromUtf8(p.readAllStandardError());
-        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed());
-    };
 
     const auto [code, said] = admin({QStringLiteral("BenchListing"), QStringLiteral("--pdf"), pdf, QStringLiteral("--user"), QStringLiteral("1"),
                                      QStringLiteral("--param"), QStringLiteral("unidade=1")});
@@ -199,4 +212,38 @@ TEST(ReportCommand, RendersARegisteredReportAndListsTheKnownOnes)
     EXPECT_TRUE(pdfPages(pdf).first().contains(QStringLiteral("Listagem de Transferências")));
     ASSERT_EQ(admin({QStringLiteral("TRelTermo"), QStringLiteral("--pdf"), pdf, QStringLiteral("--param"), QStringLiteral("transferencia=1")}).first, 0);
     EXPECT_TRUE(pdfPages(pdf).first().contains(QStringLiteral("na qualidade de responsável")));
+}
+
+TEST_F(ReportCommand, StoredSqlReportHeadlessToPdfAndSpreadsheet)
+{
+    const QString pdf = QDir(target.dir).filePath(QStringLiteral("setores.pdf"));
+    const QString xlsx = QDir(target.dir).filePath(QStringLiteral("setores.xlsx"));
+
+    const auto [code, said] = admin({QStringLiteral("TRelSQL"), QStringLiteral("--param"), QStringLiteral("INDICE=1"), QStringLiteral("--pdf"), pdf,
+                                     QStringLiteral("--xlsx"), xlsx, QStringLiteral("--user"), QStringLiteral("1")});
+    ASSERT_EQ(code, 0) << said.toStdString();
+    EXPECT_EQ(said, QStringLiteral("1 página\nPlanilha gravada em ") + xlsx);
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    const QStringList lines = pages[0].split(u'\n');
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\s*Ord +Setor +Qtde +Valor Total\\s*$"))).size(), 1) << pages[0].toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\s*1 +Centro Cirúrgico +19 +R\\$ 920\\.141,50\\s*$"))).size(), 1);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\s*185 +R\\$ 5\\.527\\.271,40\\s*$"))).size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Valor dos Bens por Setor")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("RelSql")));
+    const QString cells = run(QStringLiteral("/usr/bin/python3"),
+                              {QStringLiteral("-c"), QStringLiteral("import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1]).active; "
+                                                                    "print(ws['B2'].value, ws['D2'].value, ws['D2'].number_format)"),
+                               xlsx});
+    EXPECT_EQ(cells.trimmed(), QStringLiteral("Centro Cirúrgico 920141.5 \"R$ \"#,##0.00"));
+
+    // The statement's own parameters by name, a date given day first; an unknown report says so.
+    ASSERT_EQ(admin({QStringLiteral("TRelSQL"), QStringLiteral("--param"), QStringLiteral("INDICE=2"), QStringLiteral("--param"),
+                     QStringLiteral("DATA1=05/03/2020"), QStringLiteral("--param"), QStringLiteral("DATA2=10/03/2020"), QStringLiteral("--pdf"), pdf})
+                  .first,
+              0);
+    EXPECT_EQ(pdfPages(pdf).value(0).count(QStringLiteral("000185")), 1);
+    QString err;
+    EXPECT_NE(admin({QStringLiteral("TRelSQL"), QStringLiteral("--param"), QStringLiteral("INDICE=99"), QStringLiteral("--xlsx"), xlsx}, &err).first, 0);
+    EXPECT_TRUE(err.contains(QStringLiteral("Relatório não encontrado: 99"))) << err.toStdString();
 }

@@ -2,6 +2,7 @@
 // totals read back from the page model, and once from the PDF as pdftotext sees it.
 #include "support/PdfText.h"
 #include "support/SuiteFixture.h"
+#include "support/XlsxCells.h"
 
 #include <data/Session.h>
 #include <data/TDados.h>
@@ -9,10 +10,16 @@
 #include <report/Export.h>
 #include <report/Painting.h>
 #include <report/Paginator.h>
+#include <report/preview/PreviewWindow.h>
 #include <reports/Catalogue.h>
 #include <reports/TRelSQL.h>
 
+#include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using reports::SqlColumnDefinition;
@@ -153,3 +160,197 @@ TEST_F(SqlPrintTest, DatesGivenAsTextByNameAreReadDayFirstAndBoundAsDates)
 }
 
 } // namespace
+
+namespace {
+
+// Two sectors' assets grouped by sector, with the formats and totals a spreadsheet must keep:
+// a date, an amount in reais summed in the groups and the total, an integer, a text summed
+// that is a number only on some rows, a date that is mostly null.
+SqlPrintSettings twoSectors()
+{
+    SqlPrintSettings s;
+    s.title = QStringLiteral("Bens de dois setores");
+    s.ordem = true;
+    s.sql = QStringLiteral("SELECT B.SETOR, B.PLACA, B.COMPRA, B.VALOR, B.PRODUTO, IIF(MOD(B.PRODUTO, 2) = 0, 'dez', '2') AS TEXTO, B.BAIXA "
+                           "FROM BENSATONIO B WHERE B.SETOR IN (22, 9) ORDER BY B.SETOR DESC, B.PLACA");
+    const QString n = QStringLiteral("N"), yes = QStringLiteral("S"), none = QStringLiteral("0");
+    s.definitions = {{QStringLiteral("SETOR"), QStringLiteral("Setor"), 5, QStringLiteral("E"), {}, n, QStringLiteral("1"), n},
+                     {QStringLiteral("PLACA"), QStringLiteral("Tombo"), 8, QStringLiteral("E"), {}, n, none, n},
+                     {QStringLiteral("COMPRA"), QStringLiteral("Aquisição"), 10, QStringLiteral("C"), QStringLiteral("DATA"), n, none, n},
+                     {QStringLiteral("VALOR"), QStringLiteral("Valor"), 14, QStringLiteral("D"), QStringLiteral("moeda"), yes, none, yes},
+                     {QStringLiteral("PRODUTO"), QStringLiteral("Código"), 6, QStringLiteral("D"), QStringLiteral("INTEIRO"), n, none, n},
+                     {QStringLiteral("TEXTO"), QStringLiteral("Texto"), 4, QStringLiteral("D"), {}, yes, none, n},
+                     {QStringLiteral("BAIXA"), QStringLiteral("Baixa"), 10, QStringLiteral("E"), QStringLiteral("DATA"), n, none, n}};
+    return s;
+}
+
+QString cellNumber(double v) { return QString::number(v, 'g', 15); }
+
+} // namespace
+
+TEST(SqlSpreadsheetFormat, MasksBecomeSpreadsheetFormats)
+{
+    using db::FieldType;
+    struct Case {
+        const char* mask;
+        FieldType type;
+        const char* format;
+    };
+    for (const Case& c : {Case{"MOEDA", FieldType::Numeric, "\"R$ \"#,##0.00"}, Case{"INTEIRO", FieldType::Integer, "#,##0"},
+                          Case{"NUMERO", FieldType::Double, "#,##0.00"}, Case{"#,##0.00;(#,##0.00)", FieldType::Double, "#,##0.00;\"(\"#,##0.00\")\""},
+                          Case{"0.0 kg", FieldType::Float, "0.0\" kg\""}, Case{"DATA", FieldType::Timestamp, "dd/mm/yyyy"},
+                          Case{"DATAHORA", FieldType::Timestamp, "dd/mm/yyyy hh:mm"}, Case{"HORA", FieldType::Time, "hh:mm"},
+                          Case{"", FieldType::Date, "dd/mm/yyyy"}, Case{"", FieldType::Integer, ""}, Case{"MOEDA", FieldType::VarChar, ""}}) {
+        SCOPED_TRACE(c.mask);
+        EXPECT_EQ(reports::sqlSpreadsheetFormat(reports::sqlMaskFormat(QString::fromLatin1(c.mask)), c.type), QString::fromLatin1(c.format));
+    }
+}
+
+TEST_F(SqlPrintTest, SpreadsheetHasTypedCellsGroupTotalsAndTheTotalRow)
+{
+    // What the spreadsheet must hold, from the database itself.
+    db::Transaction& tr = sgbd->transaction(data::Db::Bensat);
+    const QString where = QStringLiteral(" FROM BENSATONIO B WHERE B.SETOR = %1");
+    auto number = [&](const QString& sql) { return testsupport::firstRow(tr, sql).value(0).toDouble(); };
+    const int rows22 = static_cast<int>(number(QStringLiteral("SELECT COUNT(*)") + where.arg(22)));
+    const int rows9 = static_cast<int>(number(QStringLiteral("SELECT COUNT(*)") + where.arg(9)));
+    const double sum22 = number(QStringLiteral("SELECT SUM(B.VALOR)") + where.arg(22));
+    const double sum9 = number(QStringLiteral("SELECT SUM(B.VALOR)") + where.arg(9));
+    const int odd = static_cast<int>(number(QStringLiteral("SELECT COUNT(*) FROM BENSATONIO B WHERE B.SETOR IN (22, 9) AND MOD(B.PRODUTO, 2) = 1")));
+    const int written = static_cast<int>(number(QStringLiteral("SELECT COUNT(*) FROM BENSATONIO B WHERE B.SETOR IN (22, 9) AND B.BAIXA IS NOT NULL")));
+    const QVariantList first = testsupport::firstRow(tr, QStringLiteral("SELECT FIRST 1 B.PLACA, B.COMPRA, B.VALOR, B.PRODUTO") + where.arg(22) +
+                                                         QStringLiteral(" ORDER BY B.PLACA"));
+    ASSERT_GT(rows22, 1);
+    ASSERT_GT(rows9, 1);
+    ASSERT_GT(odd, 0);
+
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("setores.xlsx"));
+    TRelSQL r(env, twoSectors());
+    ASSERT_TRUE(report::writeXlsx(r, xlsx));
+    const QMap<QString, QString> cells = testsupport::xlsxCells(xlsx);
+    ASSERT_FALSE(cells.contains(QStringLiteral("error"))) << cells.value(QStringLiteral("error")).toStdString();
+    auto dump = [&] {
+        QStringList all;
+        for (auto it = cells.begin(); it != cells.end(); ++it)
+            all << it.key() + u' ' + it.value();
+        return all.join(u'\n').toStdString();
+    };
+
+    // Titles, then the group header, then the rows; the group column prints in its header only.
+    const QStringList titles{QStringLiteral("Ord"), QStringLiteral("Tombo"), QStringLiteral("Aquisição"), QStringLiteral("Valor"),
+                             QStringLiteral("Código"), QStringLiteral("Texto"), QStringLiteral("Baixa")};
+    for (int c = 0; c < titles.size(); ++c)
+        EXPECT_EQ(cells.value(QChar(u'A' + c) + QStringLiteral("1")), QStringLiteral("str ") + titles[c] + QStringLiteral(" bold"));
+    EXPECT_FALSE(cells.contains(QStringLiteral("H1")));
+    EXPECT_EQ(cells.value(QStringLiteral("A2")), QStringLiteral("str Setor: 22 bold"));
+    EXPECT_EQ(cells.value(QStringLiteral("A3")), QStringLiteral("num 1 [General]")) << dump();
+    EXPECT_EQ(cells.value(QStringLiteral("B3")), QStringLiteral("str ") + first[0].toString().trimmed());
+    EXPECT_EQ(cells.value(QStringLiteral("C3")), QStringLiteral("date %1 [dd/mm/yyyy]").arg(first[1].toDate().toString(Qt::ISODate)));
+    EXPECT_EQ(cells.value(QStringLiteral("D3")), QStringLiteral("num %1 [\"R$ \"#,##0.00]").arg(cellNumber(first[2].toDouble())));
+    EXPECT_EQ(cells.value(QStringLiteral("E3")), QStringLiteral("num %1 [#,##0]").arg(first[3].toLongLong()));
+    EXPECT_EQ(cells.value(QStringLiteral("F3")), first[3].toLongLong() % 2 ? QStringLiteral("str 2") : QStringLiteral("str dez"));
+
+    // Each sector closes with its "Total" under the amounts; the next opens below it.
+    const int total22 = 3 + rows22, header9 = total22 + 1, total9 = header9 + 1 + rows9, grand = total9 + 1;
+    const QString amount = QStringLiteral("num %1 [#,##0.00] bold");
+    EXPECT_EQ(cells.value(QStringLiteral("A%1").arg(total22)), QStringLiteral("str Total bold")) << dump();
+    EXPECT_EQ(cells.value(QStringLiteral("D%1").arg(total22)), amount.arg(cellNumber(sum22)));
+    EXPECT_EQ(cells.value(QStringLiteral("A%1").arg(header9)), QStringLiteral("str Setor: 9 bold"));
+    EXPECT_EQ(cells.value(QStringLiteral("A%1").arg(header9 + 1)), QStringLiteral("num %1 [General]").arg(rows22 + 1));
+    EXPECT_EQ(cells.value(QStringLiteral("A%1").arg(total9)), QStringLiteral("str Total bold"));
+    EXPECT_EQ(cells.value(QStringLiteral("D%1").arg(total9)), amount.arg(cellNumber(sum9)));
+
+    // The total row: the amounts in reais, the text column's numbers only; nothing under the
+    // columns not summed; nothing after it.
+    EXPECT_EQ(cells.value(QStringLiteral("D%1").arg(grand)), QStringLiteral("num %1 [\"R$ \"#,##0.00] bold").arg(cellNumber(sum22 + sum9)));
+    EXPECT_EQ(cells.value(QStringLiteral("F%1").arg(grand)), QStringLiteral("num %1 [General] bold").arg(2 * odd));
+    for (const char* column : {"A", "B", "C", "E", "G"})
+        EXPECT_FALSE(cells.contains(QString::fromLatin1(column) + QString::number(grand))) << column;
+    EXPECT_FALSE(cells.contains(QStringLiteral("A%1").arg(grand + 1)));
+
+    // Null dates stay empty cells; the others are dates.
+    int baixas = 0;
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        if (it.key().startsWith(u'G') && it.key() != u"G1") {
+            EXPECT_TRUE(it.value().startsWith(QStringLiteral("date "))) << it.value().toStdString();
+            ++baixas;
+        }
+    EXPECT_EQ(baixas, written);
+}
+
+TEST_F(SqlPrintTest, PreviewSavesTheSpreadsheetFromTheReportsOwnRows)
+{
+    QTemporaryDir dir;
+    TRelSQL r(env, SqlPrintSettings::stored(*sgbd, 1));
+    report::PreviewWindow w(r, prompter);
+    w.setSliceRows(8);
+    w.start();
+    w.show();
+    for (int i = 0; i < 100000 && !w.layoutDone(); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(w.layoutDone());
+    w.askSaveName = [&](QString& filter) {
+        filter = QStringLiteral("Planilha do Excel (*.xlsx)");
+        return dir.filePath(QStringLiteral("setores"));
+    };
+    QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("w_Salvar")), Qt::LeftButton);
+    const QMap<QString, QString> cells = testsupport::xlsxCells(dir.filePath(QStringLiteral("setores.xlsx")));
+    // The stored report: "Ord", "Setor", "Qtde", "Valor Total"; 26 sectors, then the total row.
+    EXPECT_EQ(cells.value(QStringLiteral("D1")), QStringLiteral("str Valor Total bold"));
+    EXPECT_EQ(cells.value(QStringLiteral("B2")), QStringLiteral("str Centro Cirúrgico"));
+    EXPECT_EQ(cells.value(QStringLiteral("C2")), QStringLiteral("num 19 [#,##0]"));
+    EXPECT_EQ(cells.value(QStringLiteral("D2")), QStringLiteral("num 920141.5 [\"R$ \"#,##0.00]"));
+    EXPECT_EQ(cells.value(QStringLiteral("C28")), QStringLiteral("num 185 [#,##0] bold"));
+    EXPECT_EQ(cells.value(QStringLiteral("D28")), QStringLiteral("num 5527271.4 [\"R$ \"#,##0.00] bold"));
+    EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+TEST_F(SqlPrintTest, LandscapeAndPageColumnsTakeEffectOnPaper)
+{
+    // Page size as pdfinfo reads it, in points.
+    auto pageSize = [](const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {pdf});
+        p.waitForFinished(-1);
+        const QString info = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+        return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+    };
+    // The first line of rows, as many as there are page columns side by side, each with its
+    // counter; a row wider than its column is cut at the column's edge.
+    const QString one = QStringLiteral("^\\s*1 +Centro Cirúrgico +19 +R\\$ 920\\.141,50\\s*$");
+    struct Case {
+        bool landscape;
+        int colunas;
+        int fontSize;
+        QString firstLine;
+    };
+    QTemporaryDir dir;
+    for (const Case& c : {Case{false, 1, 9, one}, Case{true, 1, 9, one},
+                          Case{true, 2, 8, QStringLiteral("^\\s*1 +Centro Cirúrgico +19 +R\\$ 920\\.141,50 +2 +Radiologia e Diagnóstico por Imagem +8 +R\\$ 899\\.736,80\\s*$")},
+                          Case{false, 3, 9, QStringLiteral("^\\s*1 +Centro Cirúrgico +2 +Radiologia e \\D+ 3 +PA Santo Amaro\\D*$")}}) {
+        SCOPED_TRACE(QStringLiteral("landscape %1, %2 columns").arg(c.landscape).arg(c.colunas).toStdString());
+        SqlPrintSettings s = SqlPrintSettings::stored(*sgbd, 1);
+        s.landscape = c.landscape;
+        s.colunas = c.colunas;
+        s.fontSize = c.fontSize;
+        TRelSQL r(env, s);
+        const QString pdf = dir.filePath(QStringLiteral("relsql.pdf"));
+        ASSERT_EQ(report::writePdf(r, pdf), 1);
+        const QSizeF size = pageSize(pdf);
+        EXPECT_NEAR(std::max(size.width(), size.height()), 841.9, 0.5);
+        EXPECT_EQ(size.width() > size.height(), c.landscape) << size.width() << " x " << size.height();
+
+        const QStringList lines = testsupport::pdfPages(pdf).value(0).split(u'\n');
+        // The titles head every page column, and rows fill the columns left to right.
+        const QStringList titles = lines.filter(QStringLiteral("Ord"));
+        ASSERT_EQ(titles.size(), 1);
+        EXPECT_EQ(titles[0].count(QStringLiteral("Ord")), c.colunas) << titles[0].toStdString();
+        const qsizetype at = lines.indexOf(QRegularExpression(c.firstLine));
+        ASSERT_GE(at, 0) << lines.filter(QStringLiteral("Centro Cirúrgico")).join(u'\n').toStdString();
+        EXPECT_TRUE(lines.value(at + 1).contains(QRegularExpression(QStringLiteral("^\\s*%1 +\\D").arg(c.colunas + 1)))) << lines.value(at + 1).toStdString();
+        // The footer still closes the page.
+        EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("RelSql")));
+    }
+}

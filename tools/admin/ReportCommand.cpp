@@ -45,7 +45,7 @@ QString knownClasses()
 
 } // namespace
 
-int runReport(const Target& target, const QString& className, const QString& pdf, const QStringList& params,
+int runReport(const Target& target, const QString& className, const QString& pdf, const QString& xlsx, const QStringList& params,
               const QString& userCode, QTextStream& out, QTextStream& err)
 {
     const report::Registry::Entry* entry = reports::catalogue().find(className);
@@ -64,8 +64,8 @@ int runReport(const Target& target, const QString& className, const QString& pdf
         }
         values.insert(key, p.mid(eq + 1));
     }
-    if (pdf.isEmpty()) {
-        err << "Informe o arquivo: --pdf ARQUIVO" << Qt::endl;
+    if (pdf.isEmpty() && xlsx.isEmpty()) {
+        err << "Informe o arquivo: --pdf ARQUIVO ou --xlsx ARQUIVO" << Qt::endl;
         return 2;
     }
 
@@ -97,8 +97,16 @@ int runReport(const Target& target, const QString& className, const QString& pdf
     data::TDados dados(sgbd, prompter, session);
     report::ReportEnv env{sgbd, dados, session.userName, data::Clock::current().now(), values};
     std::unique_ptr<report::Report> rep = entry->make(env);
-    const int pages = report::writePdf(*rep, pdf);
-    out << pages << (pages == 1 ? " página" : " páginas") << Qt::endl;
+    if (!pdf.isEmpty()) {
+        const int pages = report::writePdf(*rep, pdf);
+        out << pages << (pages == 1 ? " página" : " páginas") << Qt::endl;
+    }
+    if (!xlsx.isEmpty()) {
+        if (report::writeXlsx(*rep, xlsx))
+            out << "Planilha gravada em " << xlsx << Qt::endl;
+        else
+            out << "Nenhuma linha para a planilha" << Qt::endl;
+    }
     return 0;
 }
 

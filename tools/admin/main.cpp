@@ -130,9 +130,9 @@ const char* kHelp = R"(Comandos:
   seed  --users N [--dir PASTA]            acrescenta N usuários com acesso a todos os programas
   seed  --agenda N [--dir PASTA]           acrescenta N chamados na agenda de manutenção dos
                                            últimos 1.095 dias (com participantes, bens e notas)
-  report CLASSE --pdf ARQUIVO [--param CHAVE=VALOR]... [--user CODIGO] [--dir PASTA]
-                                           gera o relatório em PDF com os bancos do config.ini
-                                           da pasta (--user: o usuário do rodapé)
+  report CLASSE --pdf ARQUIVO [--xlsx ARQUIVO] [--param CHAVE=VALOR]... [--user CODIGO]
+         [--dir PASTA]                     gera o relatório em PDF e/ou planilha com os bancos
+                                           do config.ini da pasta (--user: o usuário do rodapé)
   mail-test CODIGO --to ENDERECO [--anexo ARQ]... [--config ARQ]
                                            envia uma mensagem de teste pela conta de e-mail
                                            do usuário (seção email do config.ini da pasta)
@@ -164,6 +164,7 @@ int run(QCoreApplication& app)
     const QCommandLineOption agenda(QStringLiteral("agenda"), QStringLiteral("Quantidade de chamados da agenda (seed)."), QStringLiteral("n"));
     const QCommandLineOption newPassword(QStringLiteral("new-password"), QStringLiteral("Nova senha (passwd)."), QStringLiteral("senha"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Arquivo PDF do relatório (report)."), QStringLiteral("arquivo"));
+    const QCommandLineOption xlsx(QStringLiteral("xlsx"), QStringLiteral("Planilha do relatório (report)."), QStringLiteral("arquivo"));
     const QCommandLineOption param(QStringLiteral("param"), QStringLiteral("Critério do relatório (report)."), QStringLiteral("chave=valor"));
     const QCommandLineOption mailTo(QStringLiteral("to"), QStringLiteral("Destinatário (mail-test)."), QStringLiteral("endereco"));
     const QCommandLineOption attach(QStringLiteral("anexo"), QStringLiteral("Arquivo anexado (mail-test; até dez)."), QStringLiteral("arquivo"));
@@ -175,7 +176,7 @@ int run(QCoreApplication& app)
     const QCommandLineOption existing(QStringLiteral("existing"), QStringLiteral("Tombos já cadastrados: skip ou update (import)."),
                                       QStringLiteral("skip|update"), QStringLiteral("skip"));
     const QCommandLineOption createLookups(QStringLiteral("create-lookups"), QStringLiteral("Cadastra unidades, setores, grupos e modelos que faltarem (import)."));
-    p.addOptions({dir, demo, force, server, user, password, assets, users, agenda, newPassword, pdf, param, mailTo, attach, config, once, list, dryRun, map,
+    p.addOptions({dir, demo, force, server, user, password, assets, users, agenda, newPassword, pdf, xlsx, param, mailTo, attach, config, once, list, dryRun, map,
                   existing, createLookups});
     p.process(app);
 
@@ -288,7 +289,7 @@ int run(QCoreApplication& app)
     if (command == u"report") {
         // Here --user names the logged-in user whose name the footer prints; the databases
         // and their credentials come from the folder's config.ini.
-        return admin::runReport(target, args.value(1), p.value(pdf), p.values(param), p.isSet(user) ? p.value(user) : QString(), out(),
+        return admin::runReport(target, args.value(1), p.value(pdf), p.value(xlsx), p.values(param), p.isSet(user) ? p.value(user) : QString(), out(),
                                 err());
     }
     if (command == u"mail-test") {

@@ -345,7 +345,9 @@ void PreviewWindow::save()
         name += u'.' + format->suffix;
     }
     try {
-        format->save(m_store, name);
+        // A report with a spreadsheet of its own writes it from its rows, not from the pages.
+        if (format->save != &saveXlsx || !m_report.writeSpreadsheet(name))
+            format->save(m_store, name);
     } catch (const std::exception& e) {
         m_prompter.error(QString::fromUtf8(e.what()));
     }
