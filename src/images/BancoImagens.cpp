@@ -101,6 +101,8 @@ BancoImagens::BancoImagens(const Context& context, QObject* parent)
     };
     ds.hooks().afterCancel = [this](db::Dataset&) { m_pending.reset(); };
     ds.hooks().afterDelete = [this](db::Dataset&) { m_cachedNumero = -1; };
+    // A list read again may hold bytes another workstation replaced: read them afresh.
+    connect(&ds, &db::Dataset::resetDone, this, [this] { m_cachedNumero = -1; });
     connect(&ds, &db::Dataset::stateChanged, this, &BancoImagens::changed);
     connect(&ds, &db::Dataset::currentChanged, this, &BancoImagens::changed);
     connect(&ds, &db::Dataset::resetDone, this, &BancoImagens::changed);

@@ -179,6 +179,18 @@ TEST_F(ArchiveTest, NewItemsTakeTheSelectionAndTheSearchRunsAgainAfterSaving)
     EXPECT_TRUE(prompter.shown()[0].text.startsWith(QStringLiteral("Responsável pela inclusão: ")));
     EXPECT_TRUE(prompter.shown()[0].text.endsWith(QStringLiteral(". Data da Inclusão: 02/03/2026 09:15:00")));
     EXPECT_FALSE(prompter.shown()[0].text.contains(QStringLiteral("Alteração")));
+
+    // A change adds its own line.
+    clock.set(QDateTime(QDate(2026, 3, 4), QTime(16, 0)));
+    ASSERT_TRUE(bank.alterar());
+    bank.dataset().field(QStringLiteral("DESCRICAO")).setValue(QStringLiteral("revisada"));
+    ASSERT_TRUE(bank.gravar());
+    prompter.clear();
+    bank.auditoria();
+    const QStringList lines = prompter.texts().value(0).split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Responsável pela Ultima Alteração: ")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(". Data da Alteração: 04/03/2026 16:00:00")));
 }
 
 TEST_F(ArchiveTest, ScannerProblemsAreErrors)

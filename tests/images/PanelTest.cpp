@@ -107,6 +107,19 @@ TEST_F(PanelTest, PdfItemsShowTheirOwnBytesAsStoredNow)
     EXPECT_EQ(doc->pageCount(), 2);
     EXPECT_EQ(firstPageColour(doc), QColor(Qt::green));
 
+    // Bytes another workstation replaced show once the list is read again.
+    const int numero = rows(QStringLiteral("NOME = 'BALANCO'"))[0].numero;
+    {
+        db::Connection other = t.attach(suite, QStringLiteral("imagens"));
+        db::Transaction tr(other);
+        db::Statement::exec(tr, QStringLiteral("UPDATE IMAGENS SET IMAGEM = :I WHERE NUMERO = :N"),
+                            {{QStringLiteral("I"), pdfOf(4, Qt::yellow)}, {QStringLiteral("N"), numero}});
+        tr.commit();
+    }
+    panel->banco().showStored(numero);
+    EXPECT_EQ(doc->pageCount(), 4);
+    EXPECT_EQ(firstPageColour(doc), QColor(Qt::yellow));
+
     // A picture item hides the document again.
     insertRow(QStringLiteral("empresa"), QStringLiteral("FOTO"), encoded(picture(30, 20), "JPEG"), QStringLiteral("JPG"));
     panel->banco().showStored(rows(QStringLiteral("NOME = 'FOTO'"))[0].numero);
