@@ -305,7 +305,24 @@ TEST_F(ArchiveTest, MailsTheItemAsPdfThroughTheCompanyServerAndRemovesTheFile)
 // The panel in a bare host, driven by keys as a user does.
 class ArchiveWindowTest : public ArchiveTest {
 protected:
+    explicit ArchiveWindowTest(int user = 1) : ArchiveTest(user) {}
     static void press(QWidget* w, const char* name) { pressButton(w, name); }
+    // The panel shown and entered, as the company form's tab does.
+    images::TBancoIMGeral* showPanel()
+    {
+        panel = new images::TBancoIMGeral(context, dados, mail, output, &host);
+        (new QVBoxLayout(&host))->addWidget(panel);
+        host.resize(1200, 700);
+        host.show();
+        host.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+        panel->entrar();
+        return panel;
+    }
+
+    testsupport::PdfOutput output{work.filePath(QStringLiteral("out.pdf"))};
+    QWidget host;
+    images::TBancoIMGeral* panel = nullptr;
 };
 
 TEST_F(ArchiveWindowTest, SelectionBoxesSearchAndNewItemsAreTypedOnTheGrid)
@@ -313,16 +330,7 @@ TEST_F(ArchiveWindowTest, SelectionBoxesSearchAndNewItemsAreTypedOnTheGrid)
     insertItem(QStringLiteral("FISCAL"), QStringLiteral("NF SAIDA"), QStringLiteral("NF 1"));
     insertItem(QStringLiteral("FISCAL"), QStringLiteral("GUIA"), QStringLiteral("GUIA 1"));
     insertItem(QStringLiteral("PESSOAL"), QStringLiteral("FGTS"), QStringLiteral("FGTS 1"));
-    testsupport::PdfOutput output(work.filePath(QStringLiteral("out.pdf")));
-    QWidget host;
-    auto* panel = new images::TBancoIMGeral(context, dados, mail, output, &host);
-    auto* layout = new QVBoxLayout(&host);
-    layout->addWidget(panel);
-    host.resize(1200, 700);
-    host.show();
-    host.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-    panel->entrar();
+    showPanel();
 
     auto* arquivo = panel->findChild<QComboBox*>(QStringLiteral("w_Arquivo"));
     auto* subTipo = panel->findChild<QComboBox*>(QStringLiteral("w_SubTipo"));
@@ -368,6 +376,30 @@ TEST_F(ArchiveWindowTest, SelectionBoxesSearchAndNewItemsAreTypedOnTheGrid)
     QTest::keyClick(direto, Qt::Key_Space);
     press(panel, "ImprimirImagem");
     EXPECT_EQ(output.tags, (QList<int>{1, 0}));
+}
+
+class OtherUserArchiveWindowTest : public ArchiveWindowTest {
+protected:
+    OtherUserArchiveWindowTest() : ArchiveWindowTest(2) {}
+};
+
+TEST_F(OtherUserArchiveWindowTest, StoredItemsAreNotChangedOnTheGrid)
+{
+    insertItem(QStringLiteral("FISCAL"), QStringLiteral("GUIA"), QStringLiteral("GUIA 1"));
+    showPanel();
+    EXPECT_EQ(panel->findChild<QComboBox*>(QStringLiteral("w_Arquivo"))->count(), 0) << "the categories are the administrator's";
+    press(panel, "Buscar");
+    ASSERT_EQ(listed(panel->banco()), QStringList{QStringLiteral("GUIA 1")});
+    EXPECT_FALSE(panel->findChild<QPushButton*>(QStringLiteral("AlterarImagem"))->isEnabled());
+    EXPECT_FALSE(panel->findChild<QPushButton*>(QStringLiteral("ExcluirImagem"))->isEnabled());
+    auto* grid = panel->findChild<QTableView*>(QStringLiteral("GridImagens"));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_F2);
+    testsupport::typeText(QApplication::focusWidget(), QStringLiteral("outro"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(panel->banco().dataset().state(), db::DatasetState::Browse);
+    EXPECT_FALSE(stored(QStringLiteral("GUIA 1"), QStringLiteral("NUMERO")).isEmpty());
 }
 
 } // namespace
