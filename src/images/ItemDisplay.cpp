@@ -76,8 +76,11 @@ void ItemDisplay::display(const ItemView& v, bool fitted)
         m_pdfBuffer.setBuffer(&m_pdfBytes);
         m_pdfBuffer.open(QIODevice::ReadOnly);
         m_pdf->load(&m_pdfBuffer);
-        m_pages->setCurrentWidget(m_pdfView);
-        return;
+        // Bytes no PDF reader takes show the type's icon, not an empty viewer.
+        if (m_pdf->status() != QPdfDocument::Status::Error) {
+            m_pages->setCurrentWidget(m_pdfView);
+            return;
+        }
     }
     if (m_pdf && m_pdf->status() != QPdfDocument::Status::Null) {
         m_pdf->close();

@@ -120,6 +120,12 @@ TEST_F(PanelTest, PdfItemsShowTheirOwnBytesAsStoredNow)
     EXPECT_EQ(doc->pageCount(), 4);
     EXPECT_EQ(firstPageColour(doc), QColor(Qt::yellow));
 
+    // Bytes that are no PDF show the type's icon.
+    insertRow(QStringLiteral("empresa"), QStringLiteral("QUEBRADO"), QByteArray("not a pdf"), QStringLiteral("PDF"));
+    panel->banco().showStored(rows(QStringLiteral("NOME = 'QUEBRADO'"))[0].numero);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_FALSE(panel->findChild<QLabel*>(QStringLiteral("Imagem"))->pixmap().isNull());
+
     // A picture item hides the document again.
     insertRow(QStringLiteral("empresa"), QStringLiteral("FOTO"), encoded(picture(30, 20), "JPEG"), QStringLiteral("JPG"));
     panel->banco().showStored(rows(QStringLiteral("NOME = 'FOTO'"))[0].numero);
