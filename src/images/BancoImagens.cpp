@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QUrl>
+#include <algorithm>
 #include <stdexcept>
 
 namespace images {
@@ -50,9 +51,9 @@ BankEnabled bankEnabled(db::DatasetState state, int userCode)
     BankEnabled e;
     const bool browsing = state == db::DatasetState::Browse;
     const bool editing = state == db::DatasetState::Edit || state == db::DatasetState::Insert;
-    e.incluir = e.menu = e.imprimir = browsing;
-    // Removing an item stays the administrator's in every state.
-    e.excluir = browsing && userCode == 1;
+    e.incluir = e.menu = e.imprimir = e.email = browsing;
+    // Changing and removing an item stay the administrator's in every state.
+    e.alterar = e.excluir = browsing && userCode == 1;
     e.gravar = e.cancelar = e.arquivo = e.scanner = editing;
     e.estado = state == db::DatasetState::Insert ? QStringLiteral("Incluindo...")
                : state == db::DatasetState::Edit ? QStringLiteral("Editando...")
@@ -68,7 +69,7 @@ BancoImagens::BancoImagens(const Context& context, QObject* parent)
     ds.setInsertSql(QStringLiteral("INSERT INTO IMAGENS (NOME, CODIGO, IMAGEM, NUMERO, DESCRICAO, USER1, USER2, DATA1, DATA2, TIPO, DATA, "
                                    "EXTENSAO, VENCIMENTO)\nVALUES (:NOME, :CODIGO, :IMAGEM, :NUMERO, :DESCRICAO, :USER1, :USER2, :DATA1, "
                                    ":DATA2, :TIPO, :DATA, :EXTENSAO, :VENCIMENTO)\nRETURNING NUMERO"));
-    ds.setModifySql(kModify.arg(QString()));
+    setModifyTemplate(kModify);
     ds.setDeleteSql(QStringLiteral("DELETE FROM IMAGENS WHERE NUMERO = :OLD_NUMERO"));
     ds.setRefreshSql(QStringLiteral("SELECT %1 from IMAGENS WHERE  NUMERO = :NUMERO").arg(kColumns));
     ds.setKeyFields({QStringLiteral("NUMERO")});
@@ -76,13 +77,7 @@ BancoImagens::BancoImagens(const Context& context, QObject* parent)
     ds.setRequired(QStringLiteral("NOME"), QStringLiteral("Nome do Documento"));
     ds.setParam(QStringLiteral("IMAGEM"), QVariant());
 
-    ds.hooks().onNewRecord = [this](db::Dataset& d) {
-        const QDateTime now = m_c.clock.now();
-        d.field(QStringLiteral("USER1")).setValue(m_c.session.userCode);
-        d.field(QStringLiteral("DATA1")).setValue(now);
-        d.field(QStringLiteral("TIPO")).setValue(m_tipo);
-        d.field(QStringLiteral("DATA")).setValue(now.date());
-    };
+    ds.hooks().onNewRecord = [this](db::Dataset& d) { newItemDefaults(d); };
     ds.hooks().beforePost = [this](db::Dataset& d) {
         const QString nome = d.field(QStringLiteral("NOME")).asString().toUpper();
         const QString problem = nameProblem(nome);
@@ -96,15 +91,18 @@ BancoImagens::BancoImagens(const Context& context, QObject* parent)
             d.field(QStringLiteral("DATA2")).setValue(m_c.clock.now());
         }
         // Bytes travel only when they changed: a renamed item keeps its stored picture.
-        d.setModifySql(kModify.arg(m_pending ? QStringLiteral(" IMAGEM = :IMAGEM,") : QString()));
+        d.setModifySql(m_modifyTemplate.arg(m_pending ? QStringLiteral(" IMAGEM = :IMAGEM,") : QString()));
         d.setParam(QStringLiteral("IMAGEM"), m_pending && !m_pending->isEmpty() ? QVariant(*m_pending) : QVariant());
     };
-    ds.hooks().afterPost = [this](db::Dataset&) {
+    ds.hooks().afterPost = [this](db::Dataset& d) {
         m_pending.reset();
         m_cachedNumero = -1;
+        afterSaved(d.field(QStringLiteral("NUMERO")).asInt());
     };
     ds.hooks().afterCancel = [this](db::Dataset&) { m_pending.reset(); };
     ds.hooks().afterDelete = [this](db::Dataset&) { m_cachedNumero = -1; };
+    // A list read again may hold bytes another workstation replaced: read them afresh.
+    connect(&ds, &db::Dataset::resetDone, this, [this] { m_cachedNumero = -1; });
     connect(&ds, &db::Dataset::stateChanged, this, &BancoImagens::changed);
     connect(&ds, &db::Dataset::currentChanged, this, &BancoImagens::changed);
     connect(&ds, &db::Dataset::resetDone, this, &BancoImagens::changed);
@@ -112,6 +110,36 @@ BancoImagens::BancoImagens(const Context& context, QObject* parent)
 }
 
 BancoImagens::~BancoImagens() = default;
+
+void BancoImagens::newItemDefaults(db::Dataset& d)
+{
+    const QDateTime now = m_c.clock.now();
+    d.field(QStringLiteral("USER1")).setValue(m_c.session.userCode);
+    d.field(QStringLiteral("DATA1")).setValue(now);
+    d.field(QStringLiteral("TIPO")).setValue(m_tipo);
+    d.field(QStringLiteral("DATA")).setValue(now.date());
+}
+
+void BancoImagens::setModifyTemplate(const QString& sql)
+{
+    m_modifyTemplate = sql;
+    m_ds->setModifySql(sql.arg(QString()));
+}
+
+QString BancoImagens::trimmedField(const char* field) const
+{
+    return trimmed(*m_ds, field);
+}
+
+QString BancoImagens::fileTypeCode(const QString& path) const
+{
+    return typeCode(path);
+}
+
+QStringList BancoImagens::menuEntries() const
+{
+    return menuNames(m_c.systemName);
+}
 
 QString BancoImagens::assetKey(double asset)
 {
@@ -250,7 +278,7 @@ bool BancoImagens::addFile(const QString& path)
         return false;
     }
     QByteArray bytes = file.readAll();
-    const QString code = typeCode(path);
+    const QString code = fileTypeCode(path);
     const bool picture = code == u"JPG" || code == u"JPEG" || code == u"BMP";
     if (picture) {
         QImage image;
@@ -297,7 +325,7 @@ bool BancoImagens::escanear(Scanner& scanner, const ScanRunner& run)
         m_c.prompter.error(QStringLiteral("Descreva Primeiro o documento"));
         return false;
     }
-    const std::optional<QImage> page = scanPage(scanner, m_c.chooser, m_c.prompter, run);
+    const std::optional<QImage> page = scanPage(scanner, m_c.chooser, m_c.prompter, run, scanProblemKind);
     return page && addPicture(*page);
 }
 
@@ -348,6 +376,7 @@ ItemView BancoImagens::view()
     if (isPdfCode(code)) {
         v.kind = ItemView::Kind::Pdf;
         v.icon = typeIcon(code);
+        v.pdf = currentBytes();
         return v;
     }
     if (isPictureCode(code) || code == u"TIF" || code == u"TIFF") {
@@ -454,9 +483,54 @@ void BancoImagens::limpar()
     saveWith(QByteArray());
 }
 
+QString BancoImagens::importFolderSetting() const
+{
+    return m_c.sgbd.userIni().value(QStringLiteral("main"), QStringLiteral("path")).trimmed();
+}
+
+bool BancoImagens::notaFiscal()
+{
+    if (!m_ds->isActive())
+        return false;
+    QString number;
+    if (!m_c.prompter.input(QStringLiteral("NF"), QStringLiteral("Número"), number) || number.trimmed().isEmpty())
+        return false;
+    number = number.trimmed();
+    QString path;
+    const QString folder = importFolderSetting();
+    // The number names a file inside the folder, never a path elsewhere.
+    if (!folder.isEmpty() && !number.contains(u'/') && !number.contains(u'\\') && number != QLatin1String("..")) {
+        for (const char* ext : {".pdf", ".PDF"}) {
+            const QString candidate = QDir(folder).filePath(number + QString::fromLatin1(ext));
+            if (QFileInfo(candidate).isFile()) {
+                path = candidate;
+                break;
+            }
+        }
+    }
+    if (path.isEmpty())
+        path = m_c.chooser.openFile(QStringLiteral("NF ") + number, QStringLiteral("Arquivo PDF (*.pdf *.PDF)"));
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_c.prompter.error(QStringLiteral("Arquivo inválido: ") + path);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    m_ds->checkBrowseMode();
+    m_ds->append();
+    m_ds->field(QStringLiteral("NOME")).setValue(QStringLiteral("NOTA FISCAL"));
+    m_ds->field(QStringLiteral("EXTENSAO")).setValue(QStringLiteral("PDF"));
+    // CODIGO holds four characters: a longer number keeps its last four digits.
+    if (std::all_of(number.cbegin(), number.cend(), [](QChar c) { return c.isDigit(); }))
+        m_ds->field(QStringLiteral("CODIGO")).setValue(number.right(4));
+    return saveWith(bytes);
+}
+
 int BancoImagens::importarPasta()
 {
-    QString folder = m_c.sgbd.userIni().value(QStringLiteral("main"), QStringLiteral("path")).trimmed();
+    QString folder = importFolderSetting();
     if (folder.isEmpty())
         folder = m_c.chooser.folder(QStringLiteral("Importar Imagens"));
     if (folder.isEmpty()) {
@@ -531,7 +605,7 @@ int BancoImagens::importFolder(const QString& folder)
 void BancoImagens::nomear(const QString& entry)
 {
     const QString name = QString(entry).remove(u'&');
-    const QStringList names = menuNames(m_c.systemName);
+    const QStringList names = menuEntries();
     if (name == u"-" || (!names.isEmpty() && name == names.first()))
         return;
     open();

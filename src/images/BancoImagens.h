@@ -27,6 +27,7 @@ class Chooser;
 struct ItemView {
     enum class Kind { Empty, Picture, Pdf, Icon } kind = Kind::Empty;
     QImage image;       // Picture
+    QByteArray pdf;     // Pdf: the item's bytes as stored now
     int icon = -1;      // Icon and Pdf
     bool printControls = false;
     bool stretched = true;
@@ -34,8 +35,8 @@ struct ItemView {
 
 // What the panel's buttons may do now.
 struct BankEnabled {
-    bool incluir = false, excluir = false, gravar = false, cancelar = false;
-    bool imprimir = false, arquivo = false, scanner = false, menu = false;
+    bool incluir = false, alterar = false, excluir = false, gravar = false, cancelar = false;
+    bool imprimir = false, arquivo = false, scanner = false, menu = false, email = false;
     QString estado;
     friend bool operator==(const BankEnabled&, const BankEnabled&) = default;
 };
@@ -58,6 +59,8 @@ public:
     };
     explicit BancoImagens(const Context& context, QObject* parent = nullptr);
     ~BancoImagens() override;
+    BancoImagens(const BancoImagens&) = delete;
+    BancoImagens& operator=(const BancoImagens&) = delete;
 
     db::Dataset& dataset() { return *m_ds; }
     const Context& context() const { return m_c; }
@@ -71,7 +74,7 @@ public:
     static QString assetKey(double asset);
     static QString modelKey(int model);
 
-    BankEnabled enabled() const;
+    virtual BankEnabled enabled() const;
 
     // "Incluir Imagem", "Gravar Imagem", "Cancelar Imagem", "Excluir".
     void incluir();
@@ -96,8 +99,15 @@ public:
     // "Importar Imagens": the folder of user.ini [main] path, else one the user picks.
     int importarPasta();
     int importFolder(const QString& folder);
+    // The folder of user.ini [main] path; empty when not set.
+    QString importFolderSetting() const;
+    // Quick invoice: asks the number, finds "<number>.pdf" in the import folder (else lets
+    // the user pick the file) and stores it as a new "NOTA FISCAL" item.
+    bool notaFiscal();
     // A grid menu entry names the item.
     void nomear(const QString& entry);
+    // The grid menu's names ("-" a separator; the first a header).
+    virtual QStringList menuEntries() const;
     // Title click.
     void ordenar(const QString& field);
     // "Enviar por &Email": the item goes to the e-mail queue with the logged-in user's
@@ -107,7 +117,7 @@ public:
     void setAttachmentDir(const QString& dir) { m_attachments = dir; }
 
     // "Auditoria de Procedimento Conta".
-    void auditoria();
+    virtual void auditoria();
     // Thumbnail check box.
     void selecionar(int numero, bool on);
     bool locateNumero(int numero);
@@ -119,6 +129,7 @@ public:
     QByteArray bytesOf(int numero);
     int currentNumero();
     QImage thumbnail(int numero, const QString& code, QSize size);
+    // Item bytes read from the database so far (lists never read them).
     int blobReads() const { return m_blobReads; }
     bool importando() const { return m_importando; }
     // "Fotografar" after the photo window stored a row: show it.
@@ -132,14 +143,27 @@ public:
 signals:
     void changed();
 
+protected:
+    // The type code a file added from disk is stored with.
+    virtual QString fileTypeCode(const QString& path) const;
+    // Fills a new item; the owner key as TIPO.
+    virtual void newItemDefaults(db::Dataset& ds);
+    // After an item was written and committed, still inside the post.
+    virtual void afterSaved(int /*numero*/) {}
+    // The modify statement, with "%1" where the picture's assignment goes when it changed.
+    void setModifyTemplate(const QString& sql);
+    QString trimmedField(const char* field) const;
+    void ensureEditing();
+    data::MessageKind scanProblemKind = data::MessageKind::Warning;
+
 private:
     bool nameAllowed();
     bool hasName();
     bool saveWith(const QByteArray& bytes);
-    void ensureEditing();
     void applyWhere();
 
     Context m_c;
+    QString m_modifyTemplate;
     std::unique_ptr<db::Dataset> m_ds;
     QString m_tipo, m_tipo1;
     std::optional<QByteArray> m_pending;

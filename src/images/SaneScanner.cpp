@@ -138,10 +138,14 @@ std::unique_ptr<Scanner> saneScanner()
     return std::make_unique<SaneScanner>();
 }
 
-std::optional<QImage> scanPage(Scanner& scanner, Chooser& chooser, data::Prompter& prompter, const ScanRunner& run)
+std::optional<QImage> scanPage(Scanner& scanner, Chooser& chooser, data::Prompter& prompter, const ScanRunner& run,
+                               data::MessageKind problemKind)
 {
+    const auto problem = [&prompter, problemKind](const QString& text) {
+        prompter.message(problemKind, text, static_cast<data::Buttons>(data::Button::Ok));
+    };
     if (!scanner.loaded()) {
-        prompter.warning(QStringLiteral("Twain não esta instalado corretamente"));
+        problem(QStringLiteral("Twain não esta instalado corretamente"));
         return std::nullopt;
     }
     const QStringList devices = scanner.devices();
@@ -153,13 +157,13 @@ std::optional<QImage> scanPage(Scanner& scanner, Chooser& chooser, data::Prompte
     if (devices.size() > 1) {
         device = chooser.choose(QStringLiteral("Selecione o scanner"), devices);
         if (device < 0 || device >= devices.size()) {
-            prompter.warning(QStringLiteral("Cancelado"));
+            problem(QStringLiteral("Cancelado"));
             return std::nullopt;
         }
     }
     Scanner::Page page = run ? run(scanner, device) : scanner.scan(device);
     if (page.cancelled) {
-        prompter.warning(QStringLiteral("Cancelado"));
+        problem(QStringLiteral("Cancelado"));
         return std::nullopt;
     }
     if (page.image.isNull()) {

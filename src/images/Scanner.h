@@ -1,5 +1,7 @@
 #pragma once
 
+#include <data/Prompter.h>
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -7,9 +9,6 @@
 #include <memory>
 #include <optional>
 
-namespace data {
-class Prompter;
-}
 
 namespace images {
 
@@ -41,7 +40,9 @@ using ScanRunner = std::function<Scanner::Page(Scanner& scanner, int device)>;
 std::unique_ptr<Scanner> saneScanner();
 
 // "Scannear": loads the driver, lets the user pick a device when there are several, and
-// returns the first page; every failure is told the user and returns nothing.
-std::optional<QImage> scanPage(Scanner& scanner, Chooser& chooser, data::Prompter& prompter, const ScanRunner& run = {});
+// returns the first page; every failure is told the user and returns nothing (a missing
+// driver and a cancelled choice or scan as `problemKind`).
+std::optional<QImage> scanPage(Scanner& scanner, Chooser& chooser, data::Prompter& prompter, const ScanRunner& run = {},
+                               data::MessageKind problemKind = data::MessageKind::Warning);
 
 } // namespace images

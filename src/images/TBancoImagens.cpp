@@ -2,6 +2,8 @@
 
 #include "Camera.h"
 #include "ImageRules.h"
+#include "ItemDisplay.h"
+#include "PanelParts.h"
 #include "TFotografar.h"
 
 #include <data/Prompter.h>
@@ -25,50 +27,13 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <thread>
 
 namespace images {
-
-namespace {
-
-QPixmap iconPixmap(int icon)
-{
-    QPixmap pixmap(96, 96);
-    pixmap.fill(Qt::white);
-    QPainter p(&pixmap);
-    p.setPen(QPen(Qt::darkGray, 3));
-    p.drawRect(8, 4, 80, 88);
-    QFont f = p.font();
-    f.setPixelSize(22);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, iconCaption(icon));
-    return pixmap;
-}
-
-} // namespace
-
-Scanner::Page scanWithProgress(Scanner& scanner, int device, QWidget* parent)
-{
-    QProgressDialog progress(QStringLiteral("Digitalizando..."), QStringLiteral("Cancelar"), 0, 0, parent);
-    progress.setObjectName(QStringLiteral("ProgressoScanner"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&scanner] { scanner.cancel(); });
-    QEventLoop loop;
-    Scanner::Page page;
-    std::thread worker([&] {
-        page = scanner.scan(device);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    progress.show();
-    loop.exec();
-    worker.join();
-    return page;
-}
 
 TBancoImagens::TBancoImagens(const BancoImagens::Context& context, QWidget* parent) : QWidget(parent), m_banco(context)
 {
@@ -82,47 +47,14 @@ TBancoImagens::TBancoImagens(const BancoImagens::Context& context, QWidget* pare
     m_listColumn->setFixedWidth(481);
     auto* list = new QVBoxLayout(m_listColumn);
     list->setContentsMargins(0, 0, 0, 0);
-    m_grid = new QTableView(m_listColumn);
-    m_grid->setObjectName(QStringLiteral("GridImagens"));
-    m_model = new records::GridModel(&ds, m_grid);
-    m_model->setColumns({{.field = QStringLiteral("DATA"), .title = QStringLiteral("Data")},
-                         {.field = QStringLiteral("NOME"), .title = QStringLiteral("Nome do Documento")},
-                         {.field = QStringLiteral("CODIGO"), .title = QStringLiteral("Selecionar"), .checkBox = true}});
-    m_grid->setModel(m_model);
-    records::GridActions actions;
-    actions.beginEdit = [this] {
-        db::Dataset& d = m_banco.dataset();
-        if (d.isEditing())
-            return true;
-        if (!d.isActive() || d.isEmpty())
-            return false;
-        d.edit();
-        return true;
-    };
-    actions.insert = [this] { m_banco.incluir(); };
-    actions.mayDelete = [this] { return m_banco.context().session.userCode == 1; };
-    actions.maxLength.insert(QStringLiteral("NOME"), 50);
-    actions.maxLength.insert(QStringLiteral("CODIGO"), 4);
-    new records::GridEditing(m_grid, ds, context.prompter, actions);
-    records::followCurrentRow(m_grid, m_model, ds);
-    m_grid->horizontalHeader()->setSectionsClickable(true);
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const int f = m_model->fieldOfColumn(column);
-        if (f >= 0)
-            m_banco.ordenar(m_banco.dataset().column(f).name);
-    });
-    m_gridMenu = new QMenu(this);
-    m_gridMenu->setObjectName(QStringLiteral("MenuNomes"));
-    for (const QString& name : menuNames(context.systemName)) {
-        if (name == u"-") {
-            m_gridMenu->addSeparator();
-            continue;
-        }
-        QAction* a = m_gridMenu->addAction(name);
-        connect(a, &QAction::triggered, this, [this, name] { menuEntry(name); });
-    }
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { m_gridMenu->popup(m_grid->viewport()->mapToGlobal(at)); });
+    const ItemGrid g = makeItemGrid(m_listColumn, m_banco,
+                                    {{.field = QStringLiteral("DATA"), .title = QStringLiteral("Data")},
+                                     {.field = QStringLiteral("NOME"), .title = QStringLiteral("Nome do Documento")},
+                                     {.field = QStringLiteral("CODIGO"), .title = QStringLiteral("Selecionar"), .checkBox = true}},
+                                    [] { return true; });
+    m_grid = g.grid;
+    m_model = g.model;
+    m_gridMenu = g.names;
     list->addWidget(m_grid, 1);
 
     m_buttonPanel = new QWidget(m_listColumn);
@@ -161,11 +93,7 @@ TBancoImagens::TBancoImagens(const BancoImagens::Context& context, QWidget* pare
     list->addWidget(m_sourcePanel);
     connect(m_arquivo, &QPushButton::clicked, this, [this] { m_banco.incluirDeArquivo(); });
     connect(m_scanner, &QPushButton::clicked, this, [this] {
-        m_scanner->setEnabled(false);
-        {
-            const std::unique_ptr<Scanner> scanner = m_scanners ? m_scanners() : saneScanner();
-            m_banco.escanear(*scanner, [this](Scanner& s, int device) { return scanWithProgress(s, device, this); });
-        }
+        scanWith(m_banco, m_scanner, m_scanners);
         updateStates();
     });
     connect(m_copiarMem, &QPushButton::clicked, this, [this] { paste(); });
@@ -211,7 +139,15 @@ TBancoImagens::TBancoImagens(const BancoImagens::Context& context, QWidget* pare
         updateStates();
     });
 
-    auto* memo = new ui::DbMemo(ds, QStringLiteral("DESCRICAO"), actions.beginEdit, this);
+    auto* memo = new ui::DbMemo(ds, QStringLiteral("DESCRICAO"), [this] {
+        db::Dataset& d = m_banco.dataset();
+        if (d.isEditing())
+            return true;
+        if (!d.isActive() || d.isEmpty())
+            return false;
+        d.edit();
+        return true;
+    }, this);
     memo->setObjectName(QStringLiteral("w_DescricaoImagem"));
     m_observacoes = memo;
     layout->addWidget(m_listColumn);
@@ -233,8 +169,8 @@ TBancoImagens::TBancoImagens(const BancoImagens::Context& context, QWidget* pare
          }},
         {"CopiarImagem", "Copiar imagem para Area de Transferencia",
          [this] {
-             if (!m_shown.isNull())
-                 QApplication::clipboard()->setImage(m_shown);
+             if (!m_display->shownImage().isNull())
+                 QApplication::clipboard()->setImage(m_display->shownImage());
          }},
         {"Colar", "Colar", [this] { paste(); }},
         {"TelaCheia", "Tela Cheia",
@@ -256,23 +192,23 @@ TBancoImagens::TBancoImagens(const BancoImagens::Context& context, QWidget* pare
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PageImagens"));
-    m_pictureArea = new QScrollArea(m_tabs);
-    m_pictureArea->setObjectName(QStringLiteral("ImagemIndividual"));
-    m_picture = new QLabel(m_pictureArea);
-    m_picture->setObjectName(QStringLiteral("Imagem"));
-    m_picture->setAlignment(Qt::AlignCenter);
-    m_pictureArea->setWidget(m_picture);
-    m_pictureArea->setWidgetResizable(true);
-    m_tabs->addTab(m_pictureArea, QStringLiteral("Imagem Individual"));
-    auto* thumbArea = new QScrollArea(m_tabs);
-    thumbArea->setObjectName(QStringLiteral("ListaImagens"));
-    m_thumbs = new QWidget(thumbArea);
+    m_display = new ItemDisplay(true, m_tabs);
+    m_picture = m_display->picture();
+    m_tabs->addTab(m_display, QStringLiteral("Imagem Individual"));
+    m_thumbArea = new QScrollArea(m_tabs);
+    m_thumbArea->setObjectName(QStringLiteral("ListaImagens"));
+    m_thumbs = new QWidget(m_thumbArea);
     m_thumbs->setObjectName(QStringLiteral("Miniaturas"));
-    thumbArea->setWidget(m_thumbs);
-    m_tabs->addTab(thumbArea, QStringLiteral("Lista de Imagens"));
+    m_thumbArea->setWidget(m_thumbs);
+    m_tabs->addTab(m_thumbArea, QStringLiteral("Lista de Imagens"));
     m_tabs->addTab(memo, QStringLiteral("Observações"));
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this, thumbArea] {
-        const bool thumbnails = m_tabs->currentWidget() == thumbArea;
+    // Pictures are read as they scroll into view: an owner with hundreds of items opens at once.
+    connect(m_thumbArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadVisibleThumbnails(); });
+    m_thumbViewport = m_thumbArea->viewport();
+    m_thumbViewport->installEventFilter(this);
+    m_buttonPanel->installEventFilter(this);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        const bool thumbnails = m_tabs->currentWidget() == m_thumbArea;
         for (QWidget* w : std::initializer_list<QWidget*>{m_grid, m_buttonPanel})
             w->setVisible(!thumbnails && !m_fullScreen);
         if (thumbnails)
@@ -282,24 +218,12 @@ TBancoImagens::TBancoImagens(const BancoImagens::Context& context, QWidget* pare
     layout->addLayout(viewColumn, 1);
 
     m_pictureMenu = new QMenu(this);
-    m_pictureMenu->setObjectName(QStringLiteral("MenuImagem"));
-    auto entry = [this](const QString& text, std::function<void()> run) {
-        QAction* a = m_pictureMenu->addAction(text);
-        connect(a, &QAction::triggered, this, std::move(run));
-        return a;
-    };
-    entry(QStringLiteral("&Abrir Arquivo (Exibir por exmplo um PDF)"), [this] { m_banco.abrir(); });
-    entry(QStringLiteral("Enviar por &Email"), [this] {
+    fillPictureMenu(m_pictureMenu, m_banco, [this] {
         if (m_mail)
             m_mail();
         else
             m_banco.enviarEmail();
     });
-    entry(QStringLiteral("&Exportar para Arquivo"), [this] { m_banco.exportar(); });
-    entry(QStringLiteral("Exportar tudo"), [this] { m_banco.exportarTudo(); });
-    QAction* importar = entry(QStringLiteral("Importar Imagens"), [this] { m_banco.importarPasta(); });
-    m_pictureMenu->setDefaultAction(importar);
-    entry(QStringLiteral("&Limpar Conteudo do Objeto/Imagem"), [this] { m_banco.limpar(); });
     m_picture->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_picture, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_pictureMenu->popup(m_picture->mapToGlobal(at)); });
@@ -315,11 +239,7 @@ TBancoImagens::~TBancoImagens() = default;
 
 QPushButton* TBancoImagens::button(const QString& name, const QString& text, const QString& hint)
 {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(name);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
+    return panelButton(this, name, text, hint);
 }
 
 void TBancoImagens::menuEntry(const QString& caption)
@@ -349,38 +269,30 @@ void TBancoImagens::showCurrent()
     for (QWidget* w : {static_cast<QWidget*>(m_imprimir), static_cast<QWidget*>(m_paisagem), static_cast<QWidget*>(m_ajustar),
                        static_cast<QWidget*>(m_cabecalho)})
         w->setVisible(v.printControls);
-    m_shown = v.kind == ItemView::Kind::Picture ? v.image : QImage();
-    m_picture->setScaledContents(false);
-    switch (v.kind) {
-    case ItemView::Kind::Empty:
-        m_picture->clear();
-        break;
-    case ItemView::Kind::Picture: {
-        QPixmap pixmap = QPixmap::fromImage(v.image);
-        if (m_expanded && !m_pictureArea->viewport()->size().isEmpty())
-            pixmap = pixmap.scaled(m_pictureArea->viewport()->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        m_picture->setPixmap(pixmap);
-        break;
+    m_display->display(v, m_expanded);
+}
+
+bool TBancoImagens::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_buttonPanel && event->type() == QEvent::MouseButtonDblClick) {
+        m_banco.notaFiscal();
+        return true;
     }
-    case ItemView::Kind::Pdf:
-    case ItemView::Kind::Icon:
-        m_picture->setPixmap(iconPixmap(v.icon));
-        break;
-    }
+    if (watched == m_thumbViewport && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        QMetaObject::invokeMethod(this, &TBancoImagens::loadVisibleThumbnails, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TBancoImagens::paste()
 {
-    const QMimeData* mime = QApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasImage())
-        return;
-    m_banco.addPicture(qvariant_cast<QImage>(mime->imageData()));
+    pasteFromClipboard(m_banco);
 }
 
 void TBancoImagens::buildThumbnails()
 {
-    for (QObject* child : m_thumbs->children())
-        delete child;
+    m_thumbItems.clear();
+    const QObjectList old = m_thumbs->children();
+    qDeleteAll(old);
     db::Dataset& ds = m_banco.dataset();
     if (!ds.isActive())
         return;
@@ -402,13 +314,27 @@ void TBancoImagens::buildThumbnails()
         picture->setScaledContents(true);
         const int icon = typeIcon(code);
         if (icon >= 0)
-            picture->setPixmap(iconPixmap(icon));
+            picture->setPixmap(typeIconPixmap(icon));
         else
-            picture->setPixmap(QPixmap::fromImage(m_banco.thumbnail(numero, code, QSize(300, 200))));
+            m_thumbItems.push_back({numero, code, picture});
         check->show();
         picture->show();
     }
     m_thumbs->resize(4 * 300, ((ds.recordCount() + 3) / 4) * 220);
+    loadVisibleThumbnails();
+}
+
+void TBancoImagens::loadVisibleThumbnails()
+{
+    if (m_thumbItems.empty() || m_tabs->currentWidget() != m_thumbArea)
+        return;
+    const QRect visible(-m_thumbs->pos(), m_thumbArea->viewport()->size());
+    for (ThumbItem& item : m_thumbItems) {
+        if (item.loaded || !item.label || !visible.intersects(item.label->geometry()))
+            continue;
+        item.loaded = true;
+        item.label->setPixmap(QPixmap::fromImage(m_banco.thumbnail(item.numero, item.code, QSize(300, 200))));
+    }
 }
 
 } // namespace images

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "BancoImagens.h"
+#include "PanelParts.h"
 #include "Scanner.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -20,10 +23,8 @@ class GridModel;
 
 namespace images {
 
+class ItemDisplay;
 class TFotografar;
-
-// Runs a scan off the GUI thread behind a progress box whose "Cancelar" stops it.
-Scanner::Page scanWithProgress(Scanner& scanner, int device, QWidget* parent);
 
 // The image bank panel a record window puts on a tab: the owner's items in a grid, the
 // current one shown, the sources that add items, export, print and mail. The host sets the
@@ -48,10 +49,20 @@ public:
     // Runs a grid menu entry by its caption.
     void menuEntry(const QString& caption);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    struct ThumbItem {
+        int numero;
+        QString code;
+        QPointer<QLabel> label;
+        bool loaded = false;
+    };
     void updateStates();
     void showCurrent();
     void buildThumbnails();
+    void loadVisibleThumbnails();
     void paste();
     QPushButton* button(const QString& name, const QString& text, const QString& hint = {});
 
@@ -60,9 +71,12 @@ private:
     QTableView* m_grid = nullptr;
     QLabel* m_estado = nullptr;
     QLabel* m_picture = nullptr;
-    QScrollArea* m_pictureArea = nullptr;
+    ItemDisplay* m_display = nullptr;
     QTabWidget* m_tabs = nullptr;
+    QScrollArea* m_thumbArea = nullptr;
+    QWidget* m_thumbViewport = nullptr;
     QWidget* m_thumbs = nullptr;
+    std::vector<ThumbItem> m_thumbItems;
     QWidget* m_listColumn = nullptr;
     QWidget* m_buttonPanel = nullptr;
     QWidget* m_sourcePanel = nullptr;
@@ -75,7 +89,6 @@ private:
     QMenu* m_gridMenu = nullptr;
     bool m_expanded = true;
     bool m_fullScreen = false;
-    QImage m_shown;
     std::function<int()> m_photograph;
     TFotografar* m_photoWindow = nullptr;
     std::function<void(int, bool, bool, bool)> m_print;

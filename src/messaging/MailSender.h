@@ -93,6 +93,20 @@ public:
 // send is over. The sender is used by the worker only meanwhile.
 SendResult sendOffThread(MailSender& sender, const MailServer& server, const MailMessage& message);
 
+// A sender whose sends each run through sendOffThread on another sender: for operations
+// that send from the GUI thread. Refers to that sender, which must outlive it.
+class OffThreadSender : public MailSender {
+public:
+    explicit OffThreadSender(MailSender& sender) : m_sender(sender) {}
+    SendResult send(const MailServer& server, const MailMessage& message) override
+    {
+        return sendOffThread(m_sender, server, message);
+    }
+
+private:
+    MailSender& m_sender;
+};
+
 // Whether two accounts can share one session: the same server, login, password and transport.
 bool sameAccount(const MailServer& a, const MailServer& b);
 

@@ -41,14 +41,7 @@ protected:
             names << st.asString(0).trimmed();
         return names;
     }
-    static void press(QWidget* form, const char* name)
-    {
-        auto* b = form->findChild<QPushButton*>(QString::fromLatin1(name));
-        ASSERT_NE(b, nullptr) << name;
-        ASSERT_TRUE(b->isEnabled()) << name;
-        b->setFocus();
-        QTest::keyClick(b, Qt::Key_Space);
-    }
+    static void press(QWidget* form, const char* name) { pressButton(form, name); }
 
     ScriptedChooser chooser;
     QTemporaryDir work;

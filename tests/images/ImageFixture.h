@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
+#include <QTest>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -117,6 +119,16 @@ public:
     void stop() override { running.clear(); }
     void send(const QImage& image) { emit frame(image); }
 };
+
+// Presses a panel's button as a user does: focus, then Space.
+inline void pressButton(QWidget* in, const char* name)
+{
+    auto* b = in->findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    ASSERT_TRUE(b->isEnabled()) << name;
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Space);
+}
 
 class BankFixture : public testsupport::SuiteFixture {
 protected:

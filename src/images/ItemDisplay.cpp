@@ -1,0 +1,109 @@
+#include "ItemDisplay.h"
+
+#include "ImageRules.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace images {
+
+QPixmap typeIconPixmap(int icon)
+{
+    QPixmap pixmap(96, 96);
+    pixmap.fill(Qt::white);
+    QPainter p(&pixmap);
+    p.setPen(QPen(Qt::darkGray, 3));
+    p.drawRect(8, 4, 80, 88);
+    QFont f = p.font();
+    f.setPixelSize(22);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, iconCaption(icon));
+    return pixmap;
+}
+
+ItemDisplay::ItemDisplay(bool pdfViewer, QWidget* parent) : QWidget(parent), m_pdfViewer(pdfViewer)
+{
+    setObjectName(QStringLiteral("ImagemIndividual"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    layout->addWidget(m_pages);
+    m_pictureArea = new QScrollArea(m_pages);
+    m_pictureArea->setObjectName(QStringLiteral("AreaImagem"));
+    m_picture = new QLabel(m_pictureArea);
+    m_picture->setObjectName(QStringLiteral("Imagem"));
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_pictureArea->setWidget(m_picture);
+    m_pictureArea->setWidgetResizable(true);
+    m_pages->addWidget(m_pictureArea);
+    if (m_pdfViewer) {
+        m_pdf = new QPdfDocument(this);
+        m_pdfView = new QPdfView(m_pages);
+        m_pdfView->setObjectName(QStringLiteral("NavegadorPdf"));
+        m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
+        m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+        m_pdfView->setDocument(m_pdf);
+        m_pages->addWidget(m_pdfView);
+    }
+}
+
+ItemDisplay::~ItemDisplay()
+{
+    // The document reads from the buffer until it is closed.
+    if (m_pdf)
+        m_pdf->close();
+}
+
+bool ItemDisplay::showingPdf() const
+{
+    return m_pdfView && m_pages->currentWidget() == m_pdfView;
+}
+
+void ItemDisplay::display(const ItemView& v, bool fitted)
+{
+    m_shown = v.kind == ItemView::Kind::Picture ? v.image : QImage();
+    if (v.kind == ItemView::Kind::Pdf && m_pdfViewer && !v.pdf.isEmpty()) {
+        // Read from the bytes stored now, so a replaced document never shows its old pages.
+        m_pdf->close();
+        m_pdfBuffer.close();
+        m_pdfBytes = v.pdf;
+        m_pdfBuffer.setBuffer(&m_pdfBytes);
+        m_pdfBuffer.open(QIODevice::ReadOnly);
+        m_pdf->load(&m_pdfBuffer);
+        // Bytes no PDF reader takes show the type's icon, not an empty viewer.
+        if (m_pdf->status() != QPdfDocument::Status::Error) {
+            m_pages->setCurrentWidget(m_pdfView);
+            return;
+        }
+    }
+    if (m_pdf && m_pdf->status() != QPdfDocument::Status::Null) {
+        m_pdf->close();
+        m_pdfBuffer.close();
+    }
+    m_pages->setCurrentWidget(m_pictureArea);
+    m_picture->setScaledContents(false);
+    switch (v.kind) {
+    case ItemView::Kind::Empty:
+        m_picture->clear();
+        break;
+    case ItemView::Kind::Picture: {
+        QPixmap pixmap = QPixmap::fromImage(v.image);
+        if (fitted && !m_pictureArea->viewport()->size().isEmpty())
+            pixmap = pixmap.scaled(m_pictureArea->viewport()->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        m_picture->setPixmap(pixmap);
+        break;
+    }
+    case ItemView::Kind::Pdf:
+    case ItemView::Kind::Icon:
+        m_picture->setPixmap(typeIconPixmap(v.icon));
+        break;
+    }
+}
+
+} // namespace images

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "BancoImagens.h"
+
+#include <QBuffer>
+#include <QWidget>
+
+class QLabel;
+class QPdfDocument;
+class QPdfView;
+class QScrollArea;
+class QStackedWidget;
+
+namespace images {
+
+// A type icon as the panels draw it.
+QPixmap typeIconPixmap(int icon);
+
+// Shows one item as the image panels do: its picture (fitted to the panel or at its own
+// size), a PDF document read from the item's bytes, or its type icon. A child widget of its
+// panel; owns the PDF document and the bytes it reads.
+class ItemDisplay : public QWidget {
+    Q_OBJECT
+public:
+    // Without the PDF viewer a PDF item shows its icon.
+    explicit ItemDisplay(bool pdfViewer, QWidget* parent = nullptr);
+    ~ItemDisplay() override;
+
+    void display(const ItemView& view, bool fitted);
+    // The picture shown now (null for documents and icons).
+    const QImage& shownImage() const { return m_shown; }
+    QLabel* picture() const { return m_picture; }
+    QPdfDocument* pdfDocument() const { return m_pdf; }
+    bool showingPdf() const;
+
+private:
+    bool m_pdfViewer;
+    QStackedWidget* m_pages = nullptr;
+    QScrollArea* m_pictureArea = nullptr;
+    QLabel* m_picture = nullptr;
+    QPdfView* m_pdfView = nullptr;
+    QPdfDocument* m_pdf = nullptr;
+    QByteArray m_pdfBytes;
+    QBuffer m_pdfBuffer;
+    QImage m_shown;
+};
+
+} // namespace images
