@@ -3,8 +3,11 @@
 #include <db/Statement.h>
 #include <db/Transaction.h>
 
+#include <QBuffer>
 #include <QDate>
+#include <QImage>
 #include <QStringList>
+#include <stdexcept>
 
 namespace admin {
 
@@ -163,6 +166,52 @@ QList<qint64> ensureProfessionals(db::Transaction& tr)
 // Enough suppliers for a supplier-grouped report to have many groups, few enough that a
 // registry of a real hospital looks like this.
 constexpr int kSuppliers = 200;
+
+// A photograph-like picture: smooth shading with a few bands, so it compresses as a camera
+// picture does rather than as a flat colour.
+QByteArray samplePicture(int width, int height, int seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int band = ((x / 40) + (y / 30) + seed) % 5;
+            line[x] = qRgb((x * 255 / width + seed * 37) % 256, (y * 255 / height + band * 23) % 256, ((x + y) * 3 + seed * 59) % 256);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", 80))
+        throw std::runtime_error("no JPEG encoder available");
+    return bytes;
+}
+
+// A one-page PDF with a line of text, written out by hand (objects and cross-reference table).
+QByteArray samplePdf(int number)
+{
+    const QByteArray text = "BT /F1 18 Tf 72 760 Td (Documento digitalizado " + QByteArray::number(number) + ") Tj ET";
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text + "\nendstream",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) +
+           "\n%%EOF\n";
+    return pdf;
+}
 
 } // namespace
 
@@ -383,6 +432,61 @@ END)");
         done += n;
         if (progress)
             progress(QStringLiteral("%1 de %2 chamados").arg(done).arg(count));
+    }
+    tr.commit();
+    return done;
+}
+
+std::vector<SampleItem> sampleItems()
+{
+    // Camera, scanner and phone sizes, wide and tall, from a thumbnail to a large photo.
+    const QSize sizes[] = {{160, 120}, {320, 240}, {240, 320}, {640, 480}, {480, 640}, {800, 600}, {600, 800},
+                           {1024, 768}, {768, 1024}, {1280, 720}, {720, 1280}, {1280, 960}};
+    std::vector<SampleItem> out;
+    int seed = 0;
+    for (const QSize& s : sizes)
+        out.push_back({samplePicture(s.width(), s.height(), seed++), QStringLiteral("JPG")});
+    for (int i = 1; i <= 2; ++i)
+        out.push_back({samplePdf(i), QStringLiteral("PDF")});
+    return out;
+}
+
+qint64 seedImages(const Target& target, qint64 count, const QString& owner, const Progress& progress)
+{
+    if (owner.trimmed().isEmpty() || owner.size() > 30)
+        throw std::invalid_argument("a chave do dono tem de 1 a 30 caracteres");
+    const std::vector<SampleItem> samples = sampleItems();
+    std::vector<size_t> pictures, documents;
+    for (size_t i = 0; i < samples.size(); ++i)
+        (samples[i].code == u"PDF" ? documents : pictures).push_back(i);
+
+    db::Connection c = db::Connection::attach(target.params(database(QLatin1String("imagens"))));
+    db::Transaction tr(c);
+    db::Statement ins(tr, QStringLiteral("INSERT INTO IMAGENS (TIPO, NOME, IMAGEM, EXTENSAO, DESCRICAO, DATA, USER1, DATA1) "
+                                         "VALUES (:TIPO, :NOME, :IMAGEM, :EXTENSAO, :DESCRICAO, :DATA, 1, :DATA1)"));
+    ins.setParam(QStringLiteral("TIPO"), owner);
+    const QDate today = QDate::currentDate();
+    constexpr qint64 kBatch = 500;
+    qint64 done = 0;
+    while (done < count) {
+        const qint64 n = std::min(kBatch, count - done);
+        for (qint64 k = done; k < done + n; ++k) {
+            // One document in 25, the pictures taken in turn.
+            const bool document = k % 25 == 24;
+            const SampleItem& item = samples[document ? documents[size_t(k / 25) % documents.size()] : pictures[size_t(k) % pictures.size()]];
+            const QDate day = today.addDays(-(k * 7) % 730);
+            ins.setParam(QStringLiteral("NOME"), (document ? QStringLiteral("DOCUMENTO %1") : QStringLiteral("FOTO %1")).arg(k + 1, 6, 10, QLatin1Char('0')));
+            ins.setParam(QStringLiteral("IMAGEM"), item.bytes);
+            ins.setParam(QStringLiteral("EXTENSAO"), item.code);
+            ins.setParam(QStringLiteral("DESCRICAO"), k % 10 == 0 ? QVariant(QStringLiteral("Registro fotográfico de rotina.")) : QVariant());
+            ins.setParam(QStringLiteral("DATA"), day);
+            ins.setParam(QStringLiteral("DATA1"), QDateTime(day, QTime(8, 0).addSecs(int(k % 600) * 60)));
+            ins.execute();
+        }
+        tr.commitRetaining();
+        done += n;
+        if (progress)
+            progress(QStringLiteral("%1 de %2 imagens").arg(done).arg(count));
     }
     tr.commit();
     return done;
