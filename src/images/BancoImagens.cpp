@@ -334,6 +334,7 @@ QByteArray BancoImagens::currentBytes()
     if (numero != m_cachedNumero) {
         m_cached = bytesOf(numero);
         m_cachedNumero = numero;
+        m_decodedNumero = -1;
     }
     return m_cached;
 }
@@ -354,6 +355,12 @@ ItemView BancoImagens::view()
         const QByteArray bytes = currentBytes();
         if (bytes.isEmpty())
             return v;
+        const bool stored = !(m_pending && m_ds->isEditing());
+        if (stored && m_decodedNumero == m_cachedNumero) {
+            v.image = m_decoded;
+            v.kind = ItemView::Kind::Picture;
+            return v;
+        }
         if (!v.image.loadFromData(bytes, isPictureCode(code) ? "JPEG" : nullptr)) {
             // Bitmap bytes written elsewhere: kept as JPEG from now on, replaced only once the
             // JPEG exists.
@@ -364,6 +371,10 @@ ItemView BancoImagens::view()
                 m_ds->edit();
                 saveWith(jpeg);
             }
+        }
+        if (stored && m_cachedNumero >= 0) {
+            m_decodedNumero = m_cachedNumero;
+            m_decoded = v.image;
         }
         v.kind = ItemView::Kind::Picture;
         return v;
@@ -412,9 +423,15 @@ int BancoImagens::exportarTudo()
     const int cNumero = m_ds->fieldIndex(QStringLiteral("NUMERO")), cNome = m_ds->fieldIndex(QStringLiteral("NOME")),
               cCode = m_ds->fieldIndex(QStringLiteral("EXTENSAO"));
     int written = 0;
+    // One statement for every item: preparing it again for each would cost as much as the read.
+    db::Statement read(m_ds->transaction(), QStringLiteral("SELECT IMAGEM FROM IMAGENS WHERE NUMERO = :NUMERO"));
     for (int row = 0; row < m_ds->recordCount(); ++row) {
         const int numero = m_ds->rowValue(row, cNumero).toInt();
-        const QByteArray bytes = bytesOf(numero);
+        read.setParam(QStringLiteral("NUMERO"), numero);
+        read.open();
+        const QByteArray bytes = read.fetch() && !read.isNull(0) ? read.value(0).toByteArray() : QByteArray();
+        read.close();
+        ++m_blobReads;
         if (bytes.isEmpty())
             continue;
         const QString path = freeFileName(folder, m_ds->rowValue(row, cNome).toString().trimmed(), numero,

@@ -145,6 +145,9 @@ private:
     std::optional<QByteArray> m_pending;
     int m_cachedNumero = -1;
     QByteArray m_cached;
+    // The cached bytes decoded: every change of state or row asks for the view again.
+    int m_decodedNumero = -1;
+    QImage m_decoded;
     int m_blobReads = 0;
     bool m_importando = false;
     QTemporaryDir m_scratch;

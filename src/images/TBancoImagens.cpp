@@ -49,6 +49,23 @@ QPixmap iconPixmap(int icon)
     return pixmap;
 }
 
+// The picture as large as fits the box. Enlarging goes through the painter's bilinear
+// filter, several times cheaper than QImage's smooth scaling at the same look; reducing
+// keeps the smooth scaling, which averages the pixels a plain filter would skip.
+QImage fitted(const QImage& image, const QSize& box)
+{
+    const QSize size = image.size().scaled(box, Qt::KeepAspectRatio);
+    if (size.isEmpty() || size == image.size())
+        return image;
+    if (size.width() < image.width())
+        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage out(size, QImage::Format_RGB32);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(out.rect(), image);
+    return out;
+}
+
 } // namespace
 
 Scanner::Page scanWithProgress(Scanner& scanner, int device, QWidget* parent)
@@ -351,15 +368,20 @@ void TBancoImagens::showCurrent()
         w->setVisible(v.printControls);
     m_shown = v.kind == ItemView::Kind::Picture ? v.image : QImage();
     m_picture->setScaledContents(false);
+    if (v.kind != ItemView::Kind::Picture)
+        m_pictureKey = 0;
     switch (v.kind) {
     case ItemView::Kind::Empty:
         m_picture->clear();
         break;
     case ItemView::Kind::Picture: {
-        QPixmap pixmap = QPixmap::fromImage(v.image);
-        if (m_expanded && !m_pictureArea->viewport()->size().isEmpty())
-            pixmap = pixmap.scaled(m_pictureArea->viewport()->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        m_picture->setPixmap(pixmap);
+        const QSize box = m_expanded ? m_pictureArea->viewport()->size() : QSize();
+        // Every change of state asks again; the same picture in the same box is not scaled again.
+        if (v.image.cacheKey() == m_pictureKey && box == m_pictureBox && !m_picture->pixmap().isNull())
+            break;
+        m_pictureKey = v.image.cacheKey();
+        m_pictureBox = box;
+        m_picture->setPixmap(QPixmap::fromImage(box.isEmpty() ? v.image : fitted(v.image, box)));
         break;
     }
     case ItemView::Kind::Pdf:

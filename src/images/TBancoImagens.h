@@ -76,6 +76,8 @@ private:
     bool m_expanded = true;
     bool m_fullScreen = false;
     QImage m_shown;
+    qint64 m_pictureKey = 0;
+    QSize m_pictureBox;
     std::function<int()> m_photograph;
     TFotografar* m_photoWindow = nullptr;
     std::function<void(int, bool, bool, bool)> m_print;
