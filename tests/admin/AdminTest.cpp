@@ -369,9 +369,12 @@ TEST(Admin, SeedImagesStoresRealPicturesAndAFewPdfsForTheOwner)
     EXPECT_EQ(rows, 60);
     EXPECT_EQ(pdfs, 2);
     EXPECT_EQ(names.size(), 60);
-    EXPECT_TRUE(names.contains(QStringLiteral("FOTO 000001")) && names.contains(QStringLiteral("DOCUMENTO 000025")));
+    for (const char* name : {"FOTO 000001", "DOCUMENTO 000025", "DOCUMENTO 000050", "FOTO 000060"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
     EXPECT_EQ(sizes.size(), 12);
     EXPECT_TRUE(wide && tall);
+    // The load ran without forced writes; the database has them back.
+    EXPECT_EQ(count(c, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")), 1);
 
     // A PDF the bank stores opens in a reader.
     const std::vector<admin::SampleItem> samples = admin::sampleItems();

@@ -39,9 +39,10 @@ struct SampleItem {
 std::vector<SampleItem> sampleItems();
 
 // Adds count items of the image bank to the images database for the owner key (IMAGENS.TIPO,
-// 1 to 30 characters, else std::invalid_argument), committed in batches of 500: the sample
-// pictures in turn, one in 25 a PDF, named "FOTO 000001" or "DOCUMENTO 000025" by their place
-// in the run, dated over the two years before today. Returns the items added.
+// 1 to 30 characters, else std::invalid_argument): the sample pictures in turn, one in 25 a
+// PDF, named "FOTO 000001" or "DOCUMENTO 000025" by their place in the run, dated over the two
+// years before today. The first fifty are sent from here; the server copies the rest from
+// them in batches of 2,000. Returns the items added.
 qint64 seedImages(const Target& target, qint64 count, const QString& owner, const Progress& progress = {});
 
 } // namespace admin
