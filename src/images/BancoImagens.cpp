@@ -318,10 +318,15 @@ int BancoImagens::currentNumero()
 QByteArray BancoImagens::bytesOf(int numero)
 {
     ++m_blobReads;
-    db::Statement st(m_ds->transaction(), QStringLiteral("SELECT IMAGEM FROM IMAGENS WHERE NUMERO = :NUMERO"));
+    // Prepared once: each item shown or exported costs a read, not a prepare and a read.
+    if (!m_bytesOf)
+        m_bytesOf = std::make_unique<db::Statement>(m_ds->transaction(), QStringLiteral("SELECT IMAGEM FROM IMAGENS WHERE NUMERO = :NUMERO"));
+    db::Statement& st = *m_bytesOf;
     st.setParam(QStringLiteral("NUMERO"), numero);
     st.open();
-    return st.fetch() && !st.isNull(0) ? st.value(0).toByteArray() : QByteArray();
+    QByteArray bytes = st.fetch() && !st.isNull(0) ? st.value(0).toByteArray() : QByteArray();
+    st.close();
+    return bytes;
 }
 
 QByteArray BancoImagens::currentBytes()
@@ -423,15 +428,9 @@ int BancoImagens::exportarTudo()
     const int cNumero = m_ds->fieldIndex(QStringLiteral("NUMERO")), cNome = m_ds->fieldIndex(QStringLiteral("NOME")),
               cCode = m_ds->fieldIndex(QStringLiteral("EXTENSAO"));
     int written = 0;
-    // One statement for every item: preparing it again for each would cost as much as the read.
-    db::Statement read(m_ds->transaction(), QStringLiteral("SELECT IMAGEM FROM IMAGENS WHERE NUMERO = :NUMERO"));
     for (int row = 0; row < m_ds->recordCount(); ++row) {
         const int numero = m_ds->rowValue(row, cNumero).toInt();
-        read.setParam(QStringLiteral("NUMERO"), numero);
-        read.open();
-        const QByteArray bytes = read.fetch() && !read.isNull(0) ? read.value(0).toByteArray() : QByteArray();
-        read.close();
-        ++m_blobReads;
+        const QByteArray bytes = bytesOf(numero);
         if (bytes.isEmpty())
             continue;
         const QString path = freeFileName(folder, m_ds->rowValue(row, cNome).toString().trimmed(), numero,

@@ -143,6 +143,7 @@ private:
     std::unique_ptr<db::Dataset> m_ds;
     QString m_tipo, m_tipo1;
     std::optional<QByteArray> m_pending;
+    std::unique_ptr<db::Statement> m_bytesOf;
     int m_cachedNumero = -1;
     QByteArray m_cached;
     // The cached bytes decoded: every change of state or row asks for the view again.

@@ -49,15 +49,15 @@ QPixmap iconPixmap(int icon)
     return pixmap;
 }
 
-// The picture as large as fits the box. Enlarging goes through the painter's bilinear
-// filter, several times cheaper than QImage's smooth scaling at the same look; reducing
-// keeps the smooth scaling, which averages the pixels a plain filter would skip.
+// The picture as large as fits the box. The painter's bilinear filter is several times
+// cheaper than QImage's smooth scaling and looks the same down to half the size; below
+// that it would skip pixels, and the smooth scaling averages them.
 QImage fitted(const QImage& image, const QSize& box)
 {
     const QSize size = image.size().scaled(box, Qt::KeepAspectRatio);
     if (size.isEmpty() || size == image.size())
         return image;
-    if (size.width() < image.width())
+    if (size.width() * 2 < image.width())
         return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage out(size, QImage::Format_RGB32);
     QPainter painter(&out);
