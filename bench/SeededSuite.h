@@ -22,9 +22,12 @@
 
 namespace bench {
 
-// What a suite seeds besides its assets: users first, then calls among them.
+// What a suite seeds besides its assets: users first, then calls among them, then items of
+// the image bank for one owner key.
 struct ExtraSeed {
     qint64 users = 0, agenda = 0;
+    qint64 images = 0;
+    QString imagesOwner;
 };
 
 struct SeededSuite {
@@ -54,6 +57,10 @@ struct SeededSuite {
                 admin::seedUsers(target, extra.users);
             if (extra.agenda > 0)
                 admin::seedAgenda(target, extra.agenda);
+            if (extra.images > 0) {
+                std::fprintf(stderr, "seeding %lld images of %s...\n", static_cast<long long>(extra.images), qPrintable(extra.imagesOwner));
+                admin::seedImages(target, extra.images, extra.imagesOwner);
+            }
             QFile(ready).open(QIODevice::WriteOnly);
         }
         data::TSGBD::Options o;

@@ -94,7 +94,7 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
     add("Cadastro de Recepiente", {}, {0, 3, 2}, "TCad_Recipiente",
         [](const auto& c) { return assets::TCad_Recipiente::create(c).release(); });
     add("Cadastro de Modelos Bensatoniais", {}, {0, 3, 3}, "TCad_ModeloBensat",
-        [](const auto& c) { return assets::TCad_ModeloBensat::create(c).release(); });
+        [&dados](const auto& c) { return assets::TCad_ModeloBensat::create(c, dados).release(); });
     add("U&nidades", {}, {0, 4, -1}, "TCad_UnidadeCNPJ", [&dados](const auto& c) { return assets::TCad_UnidadeCNPJ::create(c, dados).release(); });
     add("Cadastro de UFI&R", {}, {0, 5, -1}, "TCad_UFIR", [&dados](const auto& c) { return assets::TCad_UFIR::create(c, dados).release(); });
     add("&Usuários", QKeySequence(Qt::CTRL | Qt::Key_U), {0, 6, -1}, "TCad_Usuario", [&dados, &principal, reader](const auto& c) {

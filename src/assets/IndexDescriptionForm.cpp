@@ -3,8 +3,10 @@
 #include <data/Sgbd.h>
 #include <images/Chooser.h>
 #include <images/ImageHost.h>
+#include <images/ItemPrint.h>
 #include <images/TBancoImagens.h>
 #include <db/DatasetModel.h>
+#include <reports/ScreenAndPrinter.h>
 #include <ui/DbControls.h>
 
 #include <QFormLayout>
@@ -62,15 +64,27 @@ std::unique_ptr<TCad_ModeloBensat> TCad_ModeloBensat::create(const Context& c, Q
     auto* page = new QWidget(tabs);
     page->setObjectName(QStringLiteral("TelaImagens"));
     auto* layout = new QVBoxLayout(page);
-    auto* bank = new images::TBancoImagens({c.sgbd, c.prompter, c.session, c.clock, images::currentChooser(), {}}, page);
-    layout->addWidget(bank);
+    form->m_imagens = new images::TBancoImagens({c.sgbd, c.prompter, c.session, c.clock, images::currentChooser(), {}}, page);
+    layout->addWidget(form->m_imagens);
     tabs->addTab(page, QStringLiteral("Imagens"));
     db::Dataset& ds = *form->m_dataset;
-    images::hostOnTab(bank->banco(), tabs, page, ds, [&ds] {
+    images::hostOnTab(form->m_imagens->banco(), tabs, page, ds, [&ds] {
         const db::Field indice = ds.field(QStringLiteral("INDICE"));
         return std::pair(indice.isNull() ? QString() : images::BancoImagens::modelKey(indice.asInt()), QString());
     });
     return form;
 }
+
+std::unique_ptr<TCad_ModeloBensat> TCad_ModeloBensat::create(const Context& c, data::TDados& dados, QWidget* parent)
+{
+    auto form = create(c, parent);
+    TCad_ModeloBensat* f = form.get();
+    f->m_screen = std::make_unique<reports::ScreenAndPrinter>(c.prompter, f);
+    f->m_output = f->m_screen.get();
+    images::printThrough(*f->m_imagens, {c.sgbd, dados, c.session, c.clock}, [f]() -> reports::ReportOutput& { return *f->m_output; });
+    return form;
+}
+
+TCad_ModeloBensat::~TCad_ModeloBensat() = default;
 
 } // namespace assets

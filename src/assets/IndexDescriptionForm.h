@@ -2,6 +2,10 @@
 
 #include "TCad_Setores.h"
 
+namespace images {
+class TBancoImagens;
+}
+
 namespace assets {
 
 // A register of an index and a description (containers, asset models): one window each,
@@ -44,14 +48,26 @@ private:
     using IndexDescriptionForm::IndexDescriptionForm;
 };
 
-// "Cadastro Modelo Bensatonial": the generic models of assets; its pictures get a tab beside the list.
+// "Cadastro Modelo Bensatonial": the generic models of assets; its pictures get a tab beside
+// the list. With the shared data module the pictures also print ("Imprimir" of the tab);
+// dados must outlive the form.
 class TCad_ModeloBensat : public IndexDescriptionForm {
     Q_OBJECT
 public:
     static std::unique_ptr<TCad_ModeloBensat> create(const Context& context, QWidget* parent = nullptr);
+    static std::unique_ptr<TCad_ModeloBensat> create(const Context& context, data::TDados& dados, QWidget* parent = nullptr);
+    ~TCad_ModeloBensat() override;
+
+    images::TBancoImagens& imagens() { return *m_imagens; }
+    // Where the pictures print (the screen's preview unless set); not owned.
+    void setReportOutput(reports::ReportOutput* output) { m_output = output; }
 
 private:
     using IndexDescriptionForm::IndexDescriptionForm;
+
+    images::TBancoImagens* m_imagens = nullptr;
+    std::unique_ptr<reports::ScreenAndPrinter> m_screen;
+    reports::ReportOutput* m_output = nullptr;
 };
 
 } // namespace assets

@@ -6,8 +6,8 @@
 #include <lookups/TConsulta.h>
 #include <lookups/TConsultaFor.h>
 #include <images/Chooser.h>
-#include <reports/TQRListForm1.h>
 #include <images/ImageHost.h>
+#include <images/ItemPrint.h>
 #include <images/TBancoImagens.h>
 #include <records/GridEditing.h>
 #include <data/Clock.h>
@@ -134,15 +134,8 @@ TCad_Bensat::TCad_Bensat(std::unique_ptr<BensatController> controller, const Con
                                           telaImagens);
     imagensLayout->addWidget(m_imagens);
     m_pages->addTab(telaImagens, QStringLiteral("Imagens"));
-    m_imagens->setPrinter([this](int numero, bool landscape, bool fit, bool header) {
-        report::ReportEnv env{m_bensat->sgbd(), m_bensat->dados(), m_bensat->session().userName, m_bensat->clock().now(), {}};
-        reports::TQRListForm1 report(env);
-        report.query().setParam(QStringLiteral("NUMERO"), numero);
-        report.setLandscape(landscape);
-        report.AjusteImagem = fit;
-        report.footerBand().setEnabled(header);
-        m_output->preview(report);
-    });
+    images::printThrough(*m_imagens, {m_bensat->sgbd(), m_bensat->dados(), m_bensat->session(), m_bensat->clock()},
+                         [this]() -> reports::ReportOutput& { return *m_output; });
     // The model's pictures show on each of its assets; new ones belong to the asset.
     images::hostOnTab(m_imagens->banco(), m_pages, telaImagens, ds, [&ds] {
         const db::Field produto = ds.field(QStringLiteral("PRODUTO"));

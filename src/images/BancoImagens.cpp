@@ -346,10 +346,15 @@ int BancoImagens::currentNumero()
 QByteArray BancoImagens::bytesOf(int numero)
 {
     ++m_blobReads;
-    db::Statement st(m_ds->transaction(), QStringLiteral("SELECT IMAGEM FROM IMAGENS WHERE NUMERO = :NUMERO"));
+    // Prepared once: each item shown or exported costs a read, not a prepare and a read.
+    if (!m_bytesOf)
+        m_bytesOf = std::make_unique<db::Statement>(m_ds->transaction(), QStringLiteral("SELECT IMAGEM FROM IMAGENS WHERE NUMERO = :NUMERO"));
+    db::Statement& st = *m_bytesOf;
     st.setParam(QStringLiteral("NUMERO"), numero);
     st.open();
-    return st.fetch() && !st.isNull(0) ? st.value(0).toByteArray() : QByteArray();
+    QByteArray bytes = st.fetch() && !st.isNull(0) ? st.value(0).toByteArray() : QByteArray();
+    st.close();
+    return bytes;
 }
 
 QByteArray BancoImagens::currentBytes()
@@ -362,6 +367,7 @@ QByteArray BancoImagens::currentBytes()
     if (numero != m_cachedNumero) {
         m_cached = bytesOf(numero);
         m_cachedNumero = numero;
+        m_decodedNumero = -1;
     }
     return m_cached;
 }
@@ -383,6 +389,12 @@ ItemView BancoImagens::view()
         const QByteArray bytes = currentBytes();
         if (bytes.isEmpty())
             return v;
+        const bool stored = !(m_pending && m_ds->isEditing());
+        if (stored && m_decodedNumero == m_cachedNumero) {
+            v.image = m_decoded;
+            v.kind = ItemView::Kind::Picture;
+            return v;
+        }
         if (!v.image.loadFromData(bytes, isPictureCode(code) ? "JPEG" : nullptr)) {
             // Bitmap bytes written elsewhere: kept as JPEG from now on, replaced only once the
             // JPEG exists.
@@ -393,6 +405,10 @@ ItemView BancoImagens::view()
                 m_ds->edit();
                 saveWith(jpeg);
             }
+        }
+        if (stored && m_cachedNumero >= 0) {
+            m_decodedNumero = m_cachedNumero;
+            m_decoded = v.image;
         }
         v.kind = ItemView::Kind::Picture;
         return v;

@@ -167,8 +167,12 @@ private:
     std::unique_ptr<db::Dataset> m_ds;
     QString m_tipo, m_tipo1;
     std::optional<QByteArray> m_pending;
+    std::unique_ptr<db::Statement> m_bytesOf;
     int m_cachedNumero = -1;
     QByteArray m_cached;
+    // The cached bytes decoded: every change of state or row asks for the view again.
+    int m_decodedNumero = -1;
+    QImage m_decoded;
     int m_blobReads = 0;
     bool m_importando = false;
     QTemporaryDir m_scratch;

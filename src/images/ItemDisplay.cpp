@@ -27,6 +27,27 @@ QPixmap typeIconPixmap(int icon)
     return pixmap;
 }
 
+namespace {
+
+// The picture as large as fits the box. The painter's bilinear filter is several times
+// cheaper than QImage's smooth scaling and looks the same down to half the size; below
+// that it would skip pixels, and the smooth scaling averages them.
+QImage fittedTo(const QImage& image, const QSize& box)
+{
+    const QSize size = image.size().scaled(box, Qt::KeepAspectRatio);
+    if (size.isEmpty() || size == image.size())
+        return image;
+    if (size.width() * 2 < image.width())
+        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage out(size, QImage::Format_RGB32);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(out.rect(), image);
+    return out;
+}
+
+} // namespace
+
 ItemDisplay::ItemDisplay(bool pdfViewer, QWidget* parent) : QWidget(parent), m_pdfViewer(pdfViewer)
 {
     setObjectName(QStringLiteral("ImagemIndividual"));
@@ -88,15 +109,20 @@ void ItemDisplay::display(const ItemView& v, bool fitted)
     }
     m_pages->setCurrentWidget(m_pictureArea);
     m_picture->setScaledContents(false);
+    if (v.kind != ItemView::Kind::Picture)
+        m_pictureKey = 0;
     switch (v.kind) {
     case ItemView::Kind::Empty:
         m_picture->clear();
         break;
     case ItemView::Kind::Picture: {
-        QPixmap pixmap = QPixmap::fromImage(v.image);
-        if (fitted && !m_pictureArea->viewport()->size().isEmpty())
-            pixmap = pixmap.scaled(m_pictureArea->viewport()->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        m_picture->setPixmap(pixmap);
+        const QSize box = fitted ? m_pictureArea->viewport()->size() : QSize();
+        // Every change of state asks again; the same picture in the same box is not scaled again.
+        if (v.image.cacheKey() == m_pictureKey && box == m_pictureBox && !m_picture->pixmap().isNull())
+            break;
+        m_pictureKey = v.image.cacheKey();
+        m_pictureBox = box;
+        m_picture->setPixmap(QPixmap::fromImage(box.isEmpty() ? v.image : fittedTo(v.image, box)));
         break;
     }
     case ItemView::Kind::Pdf:

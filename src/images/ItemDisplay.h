@@ -43,6 +43,9 @@ private:
     QByteArray m_pdfBytes;
     QBuffer m_pdfBuffer;
     QImage m_shown;
+    // The picture last scaled and the box it was scaled to.
+    qint64 m_pictureKey = 0;
+    QSize m_pictureBox;
 };
 
 } // namespace images

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSlider>
+#include <QTimer>
 
 namespace images {
 
@@ -134,17 +135,21 @@ TFotografar::TFotografar(const Context& context, std::unique_ptr<Camera> camera,
     connect(m_desligar, &QPushButton::clicked, this, [this] { desligar(); });
     connect(m_iniciar, &QPushButton::clicked, this, [this] {
         m_preview = true;
-        if (m_activated && !m_frame.isNull())
-            m_img1->setPixmap(QPixmap::fromImage(m_frame));
+        showFrame();
     });
     connect(m_capturar, &QPushButton::clicked, this, [this] { capturar(); });
+    // A camera sends tens of frames a second; drawing each one would keep the GUI thread
+    // busy for nothing, so a frame is only kept here and the timer draws the newest.
     connect(m_camera.get(), &Camera::frame, this, [this](const QImage& image) {
         if (!m_activated)
             return;
         m_frame = image;
-        if (m_preview)
-            m_img1->setPixmap(QPixmap::fromImage(image));
+        m_frameShown = false;
     });
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(400);
+    connect(m_timer, &QTimer::timeout, this, &TFotografar::tick);
 
     const int quality = std::clamp(m_config->value(kConfig, kQuality, QStringLiteral("100")).trimmed().toInt(), 1, 100);
     m_quality->setValue(quality);
@@ -182,6 +187,21 @@ void TFotografar::showEvent(QShowEvent* event)
         ligar();
 }
 
+void TFotografar::tick()
+{
+    if (m_manter->isChecked())
+        m_preview = true;
+    showFrame();
+}
+
+void TFotografar::showFrame()
+{
+    if (!m_activated || !m_preview || m_frame.isNull() || m_frameShown)
+        return;
+    m_img1->setPixmap(QPixmap::fromImage(m_frame));
+    m_frameShown = true;
+}
+
 void TFotografar::ligar()
 {
     const QString device = m_devices->currentText().trimmed();
@@ -190,12 +210,15 @@ void TFotografar::ligar()
     setStatus(m_activated);
     m_ligar->setEnabled(!m_activated);
     m_desligar->setEnabled(m_activated);
+    if (m_activated)
+        m_timer->start();
 }
 
 void TFotografar::desligar()
 {
     m_ligar->setEnabled(true);
     m_desligar->setEnabled(false);
+    m_timer->stop();
     if (m_activated)
         m_camera->stop();
     m_activated = false;
@@ -210,12 +233,17 @@ void TFotografar::capturar()
         return;
     m_capturing = true;
     m_capturar->setEnabled(false);
+    // No preview redraw between the press and the picture taken.
+    m_timer->stop();
     struct Reenable {
         TFotografar* w;
         ~Reenable()
         {
             w->m_capturar->setEnabled(true);
             w->m_capturing = false;
+            // A capture that took no picture leaves the camera on, and its preview going.
+            if (w->m_activated)
+                w->m_timer->start();
         }
     } reenable{this};
     if (!m_activated) {

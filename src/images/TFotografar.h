@@ -10,6 +10,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class QTimer;
 
 namespace data {
 class Clock;
@@ -53,6 +54,11 @@ public:
 
     void done(int result) override;
 
+    // One tick of the 400 ms preview timer, which runs while the camera is on: the newest
+    // frame, when there is one not yet shown, goes to the preview. Tests call it instead of waiting.
+    void tick();
+    QTimer* previewTimer() const { return m_timer; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -61,6 +67,7 @@ private:
     void desligar();
     void capturar();
     void setStatus(bool on);
+    void showFrame();
     int store(const QByteArray& jpeg);
 
     Context m_c;
@@ -73,7 +80,9 @@ private:
     QSlider* m_quality = nullptr;
     QLineEdit* m_qualityEdit = nullptr;
     QCheckBox* m_manter = nullptr;
+    QTimer* m_timer = nullptr;
     QImage m_frame;
+    bool m_frameShown = false;
     bool m_activated = false;
     bool m_preview = true;
     bool m_capturing = false;

@@ -66,8 +66,18 @@ TQRListForm1::TQRListForm1(ReportEnv& env) : m_query(env.sgbd.transaction(data::
     addStandardFooter(*m_footer, {env.runAt, env.userName, QStringLiteral("RelImagem")}, width);
 }
 
+QSize TQRListForm1::pageFrame() const
+{
+    const QSize frame = landscape() ? m_frame.transposed() : m_frame;
+    const double footer = m_footer->enabled() ? kFooterHeight : 0;
+    const double room = pageSize().height() - margins().top() - margins().bottom() - m_title->height() - kWithDescription - footer;
+    return frame.boundedTo(QSize(int(contentWidth()), int(room)));
+}
+
 void TQRListForm1::beforePrint()
 {
+    m_placed = pageFrame();
+    m_detail->setHeight(m_placed.height());
     // The image bank's callers leave the footer out; their mails need no colour field.
     if (m_footer->enabled())
         m_footer->setColour(reportColour(m_company.columnHeaderColour));
@@ -77,13 +87,13 @@ void TQRListForm1::placePicture()
 {
     const QVariant bytes = m_rows.value(QStringLiteral("IMAGEM"));
     QImage image = bytes.isNull() ? QImage() : QImage::fromData(bytes.toByteArray());
-    QSize size = m_frame;
+    QSize size = m_placed;
     if (AjusteImagem) {
         if (!image.isNull())
-            size = fitImage(image.size(), m_frame);
+            size = fitImage(image.size(), m_placed);
     } else if (!image.isNull()) {
         // Not stretched: the picture at its own size, cut where the frame ends.
-        size = image.size().boundedTo(m_frame);
+        size = image.size().boundedTo(m_placed);
         image = image.copy(QRect(QPoint(0, 0), size));
     }
     m_picture->rect = QRectF(m_picture->rect.topLeft(), size);

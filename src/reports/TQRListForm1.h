@@ -30,10 +30,14 @@ public:
     report::Query& query() { return m_query; }
     // Fit each picture into the frame; clear: the picture at its own size, cut at the frame.
     bool AjusteImagem = false;
-    // The picture's frame, in units. Every image is fitted against it, never against the
-    // previous image's fitted size.
+    // The picture's frame, in units, as on a portrait page. Every image is fitted against it,
+    // never against the previous image's fitted size.
     void setFrame(const QSize& frame) { m_frame = frame; }
     QSize frame() const { return m_frame; }
+    // The frame as the run places it: turned on a landscape page, and never taller than the
+    // room under the title and description nor wider than the page, so a picture is never
+    // pushed off its page.
+    QSize pageFrame() const;
 
     report::Band& titleBand() { return *m_title; }
     report::Band& descriptionBand() { return *m_description; }
@@ -65,6 +69,7 @@ private:
     report::CompanyInfo m_company;
     Rows m_rows{m_query};
     QSize m_frame{698, 915};
+    QSize m_placed{698, 915};
     report::Band* m_title;
     report::Band* m_description;
     report::Band* m_detail;

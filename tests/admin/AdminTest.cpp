@@ -6,8 +6,10 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -322,6 +324,71 @@ TEST(Admin, PasswdTakesAPipedPasswordAndRefusesBlanksAroundIt)
     EXPECT_TRUE(r.out.contains(QStringLiteral("Senha do usuário 2 alterada")));
     EXPECT_FALSE(r.out.contains(QStringLiteral("Nova-123")));
     EXPECT_EQ(stored(), QStringLiteral("Nova-123"));
+}
+
+TEST(Admin, SeedImagesStoresRealPicturesAndAFewPdfsForTheOwner)
+{
+    TestDb t;
+    admin::Target target = t.suite();
+    const QString owner = QStringLiteral("bensa7 d'Ávila");
+    for (const QStringList& refused : {QStringList{"--images", "5"}, QStringList{"--images", "5", "--owner", QString(31, u'x')},
+                                       QStringList{"--images", "0", "--owner", "bensa7"}}) {
+        const AdminRun r = runAdmin(target, QStringList{"seed", "--dir", target.dir} + refused);
+        EXPECT_EQ(r.exit, 2) << refused.join(u' ').toStdString();
+    }
+    const AdminRun r = runAdmin(target, {"seed", "--dir", target.dir, "--images", "60", "--owner", owner});
+    ASSERT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("60 imagens de ") + owner)) << r.out.toStdString();
+
+    Connection c = t.attach(target, QStringLiteral("imagens"));
+    Transaction tr(c);
+    Statement st(tr, QStringLiteral("SELECT TIPO, NOME, EXTENSAO, IMAGEM, DATA FROM IMAGENS ORDER BY NUMERO"));
+    st.open();
+    int rows = 0, pdfs = 0;
+    QSet<QString> names;
+    QSet<QPair<int, int>> sizes;
+    bool wide = false, tall = false;
+    while (st.fetch()) {
+        ++rows;
+        EXPECT_EQ(st.asString(0), owner);
+        names << st.asString(1);
+        const QByteArray bytes = st.value(3).toByteArray();
+        EXPECT_LE(st.value(4).toDate(), QDate::currentDate());
+        if (st.asString(2) == u"PDF") {
+            ++pdfs;
+            EXPECT_TRUE(bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF"));
+            continue;
+        }
+        EXPECT_EQ(st.asString(2), QStringLiteral("JPG"));
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(bytes, "JPEG")) << st.asString(1).toStdString();
+        sizes << qMakePair(image.width(), image.height());
+        wide = wide || image.width() > image.height();
+        tall = tall || image.width() < image.height();
+    }
+    EXPECT_EQ(rows, 60);
+    EXPECT_EQ(pdfs, 2);
+    EXPECT_EQ(names.size(), 60);
+    for (const char* name : {"FOTO 000001", "DOCUMENTO 000025", "DOCUMENTO 000050", "FOTO 000060"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(sizes.size(), 12);
+    EXPECT_TRUE(wide && tall);
+    // The load ran without forced writes; the database has them back.
+    EXPECT_EQ(count(c, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")), 1);
+
+    // A PDF the bank stores opens in a reader.
+    const std::vector<admin::SampleItem> samples = admin::sampleItems();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("documento.pdf"));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(samples.back().bytes);
+    f.close();
+    QProcess info;
+    info.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    info.waitForFinished(-1);
+    EXPECT_EQ(info.exitCode(), 0);
+    EXPECT_TRUE(info.readAllStandardOutput().contains("Documento digitalizado 2"));
 }
 
 TEST(Admin, ConfigIniIsWrittenForItsOwnerOnly)

@@ -1,11 +1,14 @@
 #include "ImageFixture.h"
 #include "support/MainWindowFixture.h"
+#include "support/PdfOutput.h"
 #include "support/Typing.h"
 
+#include <assets/IndexDescriptionForm.h>
 #include <assets/TCad_Bensat.h>
 #include <data/IniFile.h>
 #include <images/TBancoImagens.h>
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
@@ -40,6 +43,25 @@ protected:
         while (st.fetch())
             names << st.asString(0).trimmed();
         return names;
+    }
+    void insertItem(const QString& tipo, const QString& nome, const QImage& image)
+    {
+        db::Connection other = t.attach(suite, QStringLiteral("imagens"));
+        db::Transaction tr(other);
+        db::Statement st(tr, QStringLiteral("INSERT INTO IMAGENS (TIPO, NOME, IMAGEM, EXTENSAO) VALUES (:T, :N, :I, 'JPG')"));
+        st.setParam(QStringLiteral("T"), tipo);
+        st.setParam(QStringLiteral("N"), nome);
+        st.setParam(QStringLiteral("I"), encoded(image, "JPEG"));
+        st.execute();
+        tr.commit();
+    }
+    // The one picture of the PDF "Imprimir" wrote, and whether its page is landscape.
+    static std::pair<testsupport::PdfPicture, bool> printed(const QString& pdf)
+    {
+        const std::vector<testsupport::PdfPicture> pictures = testsupport::pdfPictures(pdf);
+        EXPECT_EQ(pictures.size(), 1u);
+        const QSizeF page = testsupport::pdfPageSize(pdf);
+        return {pictures.empty() ? testsupport::PdfPicture() : pictures.front(), page.width() > page.height()};
     }
     static void press(QWidget* form, const char* name) { pressButton(form, name); }
 
@@ -166,6 +188,94 @@ TEST_F(BankWindowTest, AssetPicturesFromTheScannerAndTheCamera)
     images::setCameraMaker(nullptr);
     EXPECT_EQ(stored(assetKey), (QStringList{QStringLiteral("NOTA"), QStringLiteral("FOTO")}));
     EXPECT_EQ(form->imagens().banco().dataset().field(QStringLiteral("NOME")).asString().trimmed(), QStringLiteral("FOTO"));
+}
+
+TEST_F(BankWindowTest, ImprimirPlacesTheItemFittedOnItsPage)
+{
+    command(QStringLiteral("&Bensatonio"));
+    auto* form = front<assets::TCad_Bensat>();
+    ASSERT_NE(form, nullptr);
+    testsupport::PdfOutput pdf(work.filePath(QStringLiteral("imagem.pdf")));
+    form->setReportOutput(&pdf);
+    const QString assetKey = images::BancoImagens::assetKey(shownAsset(form).first.toDouble());
+    insertItem(assetKey, QStringLiteral("LARGA"), picture(1000, 500));
+    insertItem(assetKey, QStringLiteral("ALTA"), picture(600, 1000));
+    auto* pages = form->findChild<QTabWidget*>(QStringLiteral("PageControl"));
+    QWidget* tela = form->findChild<QWidget*>(QStringLiteral("TelaImagens"));
+    pages->setCurrentWidget(tela);
+    auto* grid = tela->findChild<QTableView*>(QStringLiteral("GridImagens"));
+    auto* paisagem = tela->findChild<QCheckBox*>(QStringLiteral("Paisagem"));
+    ASSERT_TRUE(grid && paisagem);
+    ASSERT_EQ(form->imagens().banco().dataset().recordCount(), 2);
+
+    // The 698 x 915 box keeps each picture's proportions; on a landscape page it is turned
+    // and held to the room under the title (915 x 596), so the picture stays on the page.
+    const struct {
+        bool landscape;
+        Qt::Key row; // Ctrl+Home: the wide picture, Ctrl+End: the tall one
+        QSize pixels;
+        QSizeF placed;
+    } cases[] = {
+        {false, Qt::Key_Home, {1000, 500}, {698, 349}},
+        {false, Qt::Key_End, {600, 1000}, {549, 915}},
+        {true, Qt::Key_Home, {1000, 500}, {915, 458}},
+        {true, Qt::Key_End, {600, 1000}, {358, 596}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pixels.width() << "x" << c.pixels.height() << (c.landscape ? " paisagem" : ""));
+        if (paisagem->isChecked() != c.landscape) {
+            paisagem->setFocus();
+            QTest::keyClick(paisagem, Qt::Key_Space);
+        }
+        grid->setFocus();
+        QTest::keyClick(grid, c.row, Qt::ControlModifier);
+        press(tela, "ImprimirImagem");
+        ASSERT_EQ(pdf.pageCount, 1);
+        EXPECT_TRUE(pdf.all().contains(c.pixels.width() == 1000 ? QStringLiteral("LARGA") : QStringLiteral("ALTA")));
+        const auto [shown, landscape] = printed(work.filePath(QStringLiteral("imagem.pdf")));
+        EXPECT_EQ(landscape, c.landscape);
+        EXPECT_EQ(shown.pixels, c.pixels);
+        EXPECT_NEAR(shown.placed.width(), c.placed.width(), c.placed.width() * 0.01);
+        EXPECT_NEAR(shown.placed.height(), c.placed.height(), c.placed.height() * 0.01);
+    }
+    EXPECT_TRUE(tela->findChild<QPushButton*>(QStringLiteral("ImprimirImagem"))->isEnabled());
+    EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(BankWindowTest, TheModelsWindowPrintsItsOwnPictures)
+{
+    command(QStringLiteral("Cadastro de Modelos Bensatoniais"));
+    auto* form = front<assets::TCad_ModeloBensat>();
+    ASSERT_NE(form, nullptr);
+    testsupport::PdfOutput pdf(work.filePath(QStringLiteral("modelo.pdf")));
+    form->setReportOutput(&pdf);
+    db::Dataset& bank = form->imagens().banco().dataset();
+    QWidget* tela = form->findChild<QWidget*>(QStringLiteral("TelaImagens"));
+    ASSERT_NE(tela, nullptr);
+    auto* tabs = qobject_cast<QTabWidget*>(tela->parentWidget()->parentWidget());
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(tela)), QStringLiteral("Imagens"));
+
+    // The model's picture, beside one of an asset of the model that the model does not show.
+    db::Dataset& model = form->controller().dataset();
+    const QString modelKey = images::BancoImagens::modelKey(model.field(QStringLiteral("INDICE")).asInt());
+    insertItem(modelKey, QStringLiteral("FRENTE DO MODELO"), picture(600, 1000));
+    insertItem(images::BancoImagens::assetKey(1), QStringLiteral("DO BEM"), picture(1000, 500));
+    tabs->setCurrentWidget(tela);
+    ASSERT_TRUE(bank.isActive());
+    EXPECT_EQ(form->imagens().banco().owner(), modelKey);
+    ASSERT_EQ(bank.recordCount(), 1);
+    press(tela, "ImprimirImagem");
+    ASSERT_EQ(pdf.pageCount, 1);
+    EXPECT_TRUE(pdf.all().contains(QStringLiteral("FRENTE DO MODELO")));
+    EXPECT_TRUE(pdf.all().contains(dados.companyValue(QStringLiteral("RAZAOSOCIAL"))));
+    EXPECT_TRUE(pdf.all().contains(QStringLiteral("Usuário: Administrador"))) << pdf.all().toStdString();
+    const auto [shown, landscape] = printed(work.filePath(QStringLiteral("modelo.pdf")));
+    EXPECT_FALSE(landscape);
+    EXPECT_EQ(shown.pixels, QSize(600, 1000));
+    EXPECT_NEAR(shown.placed.width(), 549, 6);
+    EXPECT_NEAR(shown.placed.height(), 915, 9);
+    EXPECT_TRUE(prompter.shown().empty());
 }
 
 } // namespace

@@ -156,6 +156,50 @@ TEST_F(PhotoTest, OnePhotoStoredPerShowingAtTheChosenQuality)
     EXPECT_EQ(config().value(QStringLiteral("Config"), QStringLiteral("JPGQuality")), QStringLiteral("1"));
 }
 
+TEST_F(PhotoTest, ThePreviewIsDrawnByTheTimerWhileTheCameraIsOn)
+{
+    auto w = window(QStringLiteral("Cam A"));
+    auto* preview = child<QLabel>(w.get(), "img1");
+    QTimer* timer = w->previewTimer();
+    EXPECT_EQ(timer->interval(), 400);
+    EXPECT_FALSE(timer->isActive());
+    w->show();
+    EXPECT_TRUE(timer->isActive());
+
+    // Frames are only kept; the tick draws the newest.
+    camera->send(picture(40, 30, Qt::red));
+    camera->send(picture(40, 30, Qt::blue));
+    EXPECT_TRUE(preview->pixmap().isNull());
+    w->tick();
+    ASSERT_FALSE(preview->pixmap().isNull());
+    EXPECT_EQ(preview->pixmap().toImage().pixelColor(0, 0), QColor(Qt::blue));
+
+    press(w.get(), "btnDesligar");
+    EXPECT_FALSE(timer->isActive());
+    camera->send(picture(40, 30, Qt::green));
+    w->tick();
+    EXPECT_TRUE(preview->pixmap().isNull());
+
+    press(w.get(), "btnLigar");
+    EXPECT_TRUE(timer->isActive());
+    // A press with no frame yet leaves the camera, and so the timer, on.
+    press(w.get(), "btnCapturar");
+    EXPECT_TRUE(timer->isActive());
+    camera->send(picture(40, 30, Qt::green));
+    w->tick();
+    EXPECT_EQ(preview->pixmap().toImage().pixelColor(0, 0), QColor(Qt::green));
+    press(w.get(), "btnCapturar");
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(rows().size(), 1u);
+
+    // A camera that does not start leaves the timer off.
+    camera->names.clear();
+    w->primeiraVez = true;
+    w->show();
+    EXPECT_EQ(status(w.get()).first, QStringLiteral("Desligada"));
+    EXPECT_FALSE(timer->isActive());
+}
+
 TEST_F(PhotoTest, KeptOpenTheWindowTakesASeriesUntilClosedWithoutAPicture)
 {
     auto w = window(QStringLiteral("Cam B"));

@@ -147,3 +147,29 @@ TEST_F(ImageReportTest, TheDescriptionBandShrinksWithoutADescription)
     EXPECT_EQ(pages.size(), 1u);
     EXPECT_EQ(rel->descriptionBand().height(), 16);
 }
+
+TEST_F(ImageReportTest, OnALandscapePageTheFrameTurnsAndKeepsThePictureOnItsPage)
+{
+    // 915 x 698 turned; the room under the title and description is 596 units, 646 without
+    // the footer.
+    const struct {
+        bool footer;
+        int numero;
+        QSize fitted;
+    } cases[] = {
+        {true, 1, {915, 458}},
+        {true, 2, {358, 596}},
+        {false, 1, {915, 458}},
+        {false, 2, {388, 646}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.numero << (c.footer ? " com rodapé" : " sem rodapé"));
+        auto rel = report(true);
+        rel->setLandscape(true);
+        rel->footerBand().setEnabled(c.footer);
+        std::vector<Page> pages;
+        EXPECT_EQ(pictures(*rel, c.numero, &pages), std::vector<QSize>{c.fitted});
+        EXPECT_EQ(pages.size(), 1u);
+        EXPECT_EQ(rel->frame(), QSize(698, 915));
+    }
+}

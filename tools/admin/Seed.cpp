@@ -1,10 +1,15 @@
 #include "Seed.h"
 
+#include <db/DbError.h>
 #include <db/Statement.h>
 #include <db/Transaction.h>
 
+#include <QBuffer>
 #include <QDate>
+#include <QImage>
 #include <QStringList>
+#include <algorithm>
+#include <stdexcept>
 
 namespace admin {
 
@@ -163,6 +168,55 @@ QList<qint64> ensureProfessionals(db::Transaction& tr)
 // Enough suppliers for a supplier-grouped report to have many groups, few enough that a
 // registry of a real hospital looks like this.
 constexpr int kSuppliers = 200;
+
+// A small picture: smooth shading around a bright spot, different for each seed, so it
+// decodes like a photograph while keeping its JPEG to a few kilobytes.
+QByteArray samplePicture(int width, int height, int seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    const int cx = width * (2 + seed % 5) / 8, cy = height * (2 + seed % 3) / 6;
+    const qint64 reach = qint64(width) * width / 4 + qint64(height) * height / 4;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const qint64 d = qint64(x - cx) * (x - cx) + qint64(y - cy) * (y - cy);
+            const int light = int(255 - std::min<qint64>(255, d * 255 / reach));
+            line[x] = qRgb(x * 200 / width + seed * 37 % 56, light * 200 / 255 + seed * 23 % 56, y * 170 / height + light / 4 + seed * 11 % 20);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", 75))
+        throw std::runtime_error("no JPEG encoder available");
+    return bytes;
+}
+
+// A one-page PDF with a line of text, written out by hand (objects and cross-reference table).
+QByteArray samplePdf(int number)
+{
+    const QByteArray text = "BT /F1 18 Tf 72 760 Td (Documento digitalizado " + QByteArray::number(number) + ") Tj ET";
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text + "\nendstream",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) +
+           "\n%%EOF\n";
+    return pdf;
+}
 
 } // namespace
 
@@ -385,6 +439,135 @@ END)");
             progress(QStringLiteral("%1 de %2 chamados").arg(done).arg(count));
     }
     tr.commit();
+    return done;
+}
+
+std::vector<SampleItem> sampleItems()
+{
+    // Camera, scanner and phone sizes, wide and tall, from a thumbnail to a large photo.
+    const QSize sizes[] = {{160, 120}, {320, 240}, {240, 320}, {640, 480}, {480, 640}, {800, 600}, {600, 800},
+                           {1024, 768}, {768, 1024}, {1280, 720}, {720, 1280}, {1280, 960}};
+    std::vector<SampleItem> out;
+    int seed = 0;
+    for (const QSize& s : sizes)
+        out.push_back({samplePicture(s.width(), s.height(), seed++), QStringLiteral("JPG")});
+    for (int i = 1; i <= 2; ++i)
+        out.push_back({samplePdf(i), QStringLiteral("PDF")});
+    return out;
+}
+
+qint64 seedImages(const Target& target, qint64 count, const QString& owner, const Progress& progress)
+{
+    if (owner.trimmed().isEmpty() || owner.size() > 30)
+        throw std::invalid_argument("a chave do dono tem de 1 a 30 caracteres");
+    const std::vector<SampleItem> samples = sampleItems();
+    QList<qint64> pictures, documents;
+    for (size_t i = 0; i < samples.size(); ++i)
+        (samples[i].code == u"PDF" ? documents : pictures) << qint64(i);
+    // Item k of the run: one document in 25, the pictures taken in turn.
+    const auto sampleOf = [&](qint64 k) {
+        return k % 25 == 24 ? documents[(k / 25) % documents.size()] : pictures[k % pictures.size()];
+    };
+    const QDate today = QDate::currentDate();
+    const db::ConnectionParams params = target.params(database(QLatin1String("imagens")));
+
+    // With forced writes every blob page waits for the disk (a hundred times slower): the
+    // load runs without them and puts them back however it ends.
+    struct ForcedWrites {
+        const db::ConnectionParams& params;
+        bool restore = false;
+        ~ForcedWrites()
+        {
+            try {
+                if (restore)
+                    db::Connection::setForcedWrites(params, true);
+            } catch (...) {
+            }
+        }
+    } forced{params};
+    {
+        db::Connection probe = db::Connection::attach(params);
+        db::Transaction tr(probe);
+        db::Statement st(tr, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE"));
+        st.open();
+        forced.restore = st.fetch() && st.value(0).toInt() == 1;
+    }
+    if (forced.restore) {
+        try {
+            db::Connection::setForcedWrites(params, false);
+        } catch (const db::DbError&) {
+            forced.restore = false; // not the owner: the load just takes longer
+        }
+    }
+
+    db::Connection c = db::Connection::attach(params);
+    db::Transaction tr(c);
+    // The first fifty items go up from here: every sample is among them, and the server
+    // copies the rest from them in one statement a batch.
+    db::Statement ins(tr, QStringLiteral("INSERT INTO IMAGENS (TIPO, NOME, IMAGEM, EXTENSAO, DESCRICAO, DATA, USER1, DATA1) "
+                                         "VALUES (:TIPO, :NOME, :IMAGEM, :EXTENSAO, :DESCRICAO, :DATA, 1, :DATA1) RETURNING NUMERO"));
+    ins.setParam(QStringLiteral("TIPO"), owner);
+    QList<qint64> source(qsizetype(samples.size()), 0);
+    const qint64 uploaded = std::min<qint64>(count, 50);
+    for (qint64 k = 0; k < uploaded; ++k) {
+        const qint64 sample = sampleOf(k);
+        const SampleItem& item = samples[size_t(sample)];
+        const QDate day = today.addDays(-(k * 7 % 730));
+        ins.setParam(QStringLiteral("NOME"), (item.code == u"PDF" ? QStringLiteral("DOCUMENTO %1") : QStringLiteral("FOTO %1")).arg(k + 1, 6, 10, QLatin1Char('0')));
+        ins.setParam(QStringLiteral("IMAGEM"), item.bytes);
+        ins.setParam(QStringLiteral("EXTENSAO"), item.code);
+        ins.setParam(QStringLiteral("DESCRICAO"), k % 10 == 0 ? QVariant(QStringLiteral("Registro fotográfico de rotina.")) : QVariant());
+        ins.setParam(QStringLiteral("DATA"), day);
+        ins.setParam(QStringLiteral("DATA1"), QDateTime(day, QTime(8, 0).addSecs(int(k % 600) * 60)));
+        ins.execute();
+        source[sample] = ins.value(0).toLongLong();
+    }
+    tr.commitRetaining();
+    if (progress)
+        progress(QStringLiteral("%1 de %2 imagens").arg(uploaded).arg(count));
+
+    QList<qint64> pictureSources, documentSources;
+    for (qint64 i : pictures)
+        pictureSources << source[i];
+    for (qint64 i : documents)
+        documentSources << source[i];
+    const QString block = QStringLiteral(R"(
+EXECUTE BLOCK (OWNER VARCHAR(30) = ?) AS
+  DECLARE K INTEGER;
+  DECLARE S INTEGER;
+  DECLARE D DATE;
+BEGIN
+  K = %1;
+  WHILE (K < %2) DO
+  BEGIN
+    S = IIF(MOD(K, 25) = 24, %3, %4);
+    D = DATEADD(DAY, -MOD(K * 7, 730), CAST('%5' AS DATE));
+    INSERT INTO IMAGENS (TIPO, NOME, IMAGEM, EXTENSAO, DESCRICAO, DATA, USER1, DATA1)
+      SELECT :OWNER, TRIM(IIF(MOD(:K, 25) = 24, 'DOCUMENTO', 'FOTO')) || ' ' || LPAD(CAST(:K + 1 AS VARCHAR(10)), 6, '0'), IMAGEM, EXTENSAO,
+             IIF(MOD(:K, 10) = 0, 'Registro fotográfico de rotina.', NULL), :D, 1, DATEADD(MINUTE, 480 + MOD(:K, 600), CAST(:D AS TIMESTAMP))
+      FROM IMAGENS WHERE NUMERO = :S;
+    K = K + 1;
+  END
+END)");
+    constexpr qint64 kBatch = 2000;
+    qint64 done = uploaded;
+    while (done < count) {
+        const qint64 n = std::min(kBatch, count - done);
+        db::Statement copy(tr,
+                           block.arg(done)
+                               .arg(done + n)
+                               .arg(pick(QStringLiteral("K / 25"), documentSources), pick(QStringLiteral("K"), pictureSources),
+                                    today.toString(Qt::ISODate)),
+                           db::ParamStyle::Raw);
+        copy.setParam(0, owner);
+        copy.execute();
+        tr.commitRetaining();
+        done += n;
+        if (progress)
+            progress(QStringLiteral("%1 de %2 imagens").arg(done).arg(count));
+    }
+    tr.commit();
+    c.detach();
     return done;
 }
 

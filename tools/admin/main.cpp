@@ -130,6 +130,9 @@ const char* kHelp = R"(Comandos:
   seed  --users N [--dir PASTA]            acrescenta N usuários com acesso a todos os programas
   seed  --agenda N [--dir PASTA]           acrescenta N chamados na agenda de manutenção dos
                                            últimos 1.095 dias (com participantes, bens e notas)
+  seed  --images N --owner CHAVE [--dir PASTA]
+                                           acrescenta N imagens (JPEG de vários tamanhos e alguns
+                                           PDF) ao banco de imagens do dono CHAVE (ex.: bensa12)
   report CLASSE --pdf ARQUIVO [--xlsx ARQUIVO] [--param CHAVE=VALOR]... [--user CODIGO]
          [--dir PASTA]                     gera o relatório em PDF e/ou planilha com os bancos
                                            do config.ini da pasta (--user: o usuário do rodapé)
@@ -162,6 +165,8 @@ int run(QCoreApplication& app)
     const QCommandLineOption assets(QStringLiteral("assets"), QStringLiteral("Quantidade de bens (seed)."), QStringLiteral("n"));
     const QCommandLineOption users(QStringLiteral("users"), QStringLiteral("Quantidade de usuários (seed)."), QStringLiteral("n"));
     const QCommandLineOption agenda(QStringLiteral("agenda"), QStringLiteral("Quantidade de chamados da agenda (seed)."), QStringLiteral("n"));
+    const QCommandLineOption imagesOption(QStringLiteral("images"), QStringLiteral("Quantidade de imagens (seed)."), QStringLiteral("n"));
+    const QCommandLineOption owner(QStringLiteral("owner"), QStringLiteral("Chave do dono das imagens (seed --images)."), QStringLiteral("chave"));
     const QCommandLineOption newPassword(QStringLiteral("new-password"), QStringLiteral("Nova senha (passwd)."), QStringLiteral("senha"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Arquivo PDF do relatório (report)."), QStringLiteral("arquivo"));
     const QCommandLineOption xlsx(QStringLiteral("xlsx"), QStringLiteral("Planilha do relatório (report)."), QStringLiteral("arquivo"));
@@ -176,7 +181,7 @@ int run(QCoreApplication& app)
     const QCommandLineOption existing(QStringLiteral("existing"), QStringLiteral("Tombos já cadastrados: skip ou update (import)."),
                                       QStringLiteral("skip|update"), QStringLiteral("skip"));
     const QCommandLineOption createLookups(QStringLiteral("create-lookups"), QStringLiteral("Cadastra unidades, setores, grupos e modelos que faltarem (import)."));
-    p.addOptions({dir, demo, force, server, user, password, assets, users, agenda, newPassword, pdf, xlsx, param, mailTo, attach, config, once, list, dryRun, map,
+    p.addOptions({dir, demo, force, server, user, password, assets, users, agenda, imagesOption, owner, newPassword, pdf, xlsx, param, mailTo, attach, config, once, list, dryRun, map,
                   existing, createLookups});
     p.process(app);
 
@@ -274,6 +279,21 @@ int run(QCoreApplication& app)
         clock.start();
         const qint64 added = admin::seedAgenda(target, n, [](const QString& m) { out() << m << Qt::endl; });
         out() << added << " chamados em " << clock.elapsed() / 1000.0 << " s" << Qt::endl;
+        return 0;
+    }
+    if (command == u"seed" && p.isSet(imagesOption)) {
+        const qint64 n = seedCount(imagesOption);
+        if (n == 0)
+            return 2;
+        const QString key = p.value(owner).trimmed();
+        if (key.isEmpty() || key.size() > 30) {
+            err() << "Informe a chave do dono (até 30 caracteres): bensat-admin seed --images N --owner CHAVE" << Qt::endl;
+            return 2;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 added = admin::seedImages(target, n, key, [](const QString& m) { out() << m << Qt::endl; });
+        out() << added << " imagens de " << key << " em " << clock.elapsed() / 1000.0 << " s" << Qt::endl;
         return 0;
     }
     if (command == u"seed") {
