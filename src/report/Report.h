@@ -26,6 +26,9 @@ public:
     virtual void beforePrint() {}
     // Runs when the layout ends, finished, failed or cancelled.
     virtual void afterPrint() {}
+    // The layout is given up ("Cancelar", the preview closed): what the rows are reading
+    // may stop at once. Runs before the rows close.
+    virtual void cancel() {}
 
     void setLandscape(bool on) { m_landscape = on; }
     bool landscape() const { return m_landscape; }

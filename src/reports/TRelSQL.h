@@ -56,7 +56,7 @@ public:
     void beforePrint() override;
     void afterPrint() override;
     // "Cancelar": the server stops reading.
-    void cancel();
+    void cancel() override;
 
     // The lines as they print (for the bands and for tests).
     QString titlesLine() const;
