@@ -22,6 +22,8 @@ namespace acesso {
 namespace {
 
 // The entries of the menu that the main window runs itself (positions in the menu table below).
+constexpr MenuPosition kDynamicReports{1, 9, -1};
+constexpr int kFirstCatalogueCommand = 3100;
 constexpr MenuPosition kBarToggle{2, 0, -1}, kFieldInformation{2, 5, -1}, kMapearMenu{2, 7, -1}, kQuitSeparator{2, 11, -1},
     kQuit{2, 12, -1}, kHelpContents{3, 0, -1}, kAbout{3, 1, -1};
 
@@ -301,6 +303,33 @@ void TPrincipal::addReportCommand(ReportCommand c)
             m_reports[slot] = c.create(this);
         m_reports[slot]->launch();
     });
+}
+
+void TPrincipal::setReportCatalogue(const QStringList& names, std::function<void(const QString& name)> print)
+{
+    QAction* parent = entry(kDynamicReports);
+    QMenu* menu = parent->menu();
+    if (!menu) {
+        menu = new QMenu(parent->text(), m_menus[kDynamicReports.menu]);
+        parent->setMenu(menu);
+    }
+    for (QAction* old : menu->actions()) {
+        menu->removeAction(old);
+        old->deleteLater();
+    }
+    auto shared = std::make_shared<std::function<void(const QString&)>>(std::move(print));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString name = names[i].trimmed();
+        // The name as written: an "&" in it is no mnemonic.
+        QAction* a = menu->addAction(QString(name).replace(u'&', QStringLiteral("&&")));
+        a->setObjectName(QStringLiteral("Opcao%1").arg(kFirstCatalogueCommand + i));
+        a->setProperty(kTag, -1);
+        connect(a, &QAction::triggered, this, [this, shared, name] {
+            m_top->setText(name);
+            (*shared)(name);
+        });
+    }
+    wire(parent);
 }
 
 DialogLauncher::DialogLauncher(std::unique_ptr<QDialog> dialog) : m_dialog(std::move(dialog)) {}

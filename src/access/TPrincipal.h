@@ -90,6 +90,11 @@ public:
     void showHelp(int topic);
     void addModuleCommand(const ModuleCommand& command);
     void addReportCommand(ReportCommand command);
+    // The reports catalogue: under "&Relatório Dinâmico", one command per name in the given
+    // order, named "Opcao" + 3100, 3101..., captioned with the trimmed name and kept out of
+    // the program table and the rights tree; choosing one calls `print` with its name. A
+    // later call replaces the commands.
+    void setReportCatalogue(const QStringList& names, std::function<void(const QString& name)> print);
     // configuraperfil: enables every entry for the administrator, else the entries the
     // user's rights point at; a right outside the menu is reported and skipped. Entries are
     // only ever enabled here.

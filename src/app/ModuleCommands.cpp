@@ -17,12 +17,18 @@
 #include <assets/TImportaBens.h>
 #include <data/Clock.h>
 #include <data/IniFile.h>
+#include <data/Sgbd.h>
+#include <db/DbError.h>
+#include <db/Statement.h>
 #include <maintenance/TCad_Agenda.h>
 #include <messaging/CurlMailSender.h>
 #include <reports/TFiltroBensatonio.h>
 #include <reports/TFiltroSaidas.h>
 #include <reports/TFormSQL.h>
 #include <reports/TListaAcesso.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace app {
 
@@ -66,7 +72,39 @@ private:
     QWidget* m_owner;
 };
 
+// The stored reports' names in name order; none when the catalogue cannot be read.
+QStringList storedReportNames(data::TSGBD& sgbd)
+{
+    QStringList names;
+    try {
+        db::Statement st(sgbd.transaction(data::Db::Fatura), QStringLiteral("SELECT RELATORIO\nFROM RELATORIOS\nORDER BY Relatorio\nASC"));
+        st.open();
+        while (st.fetch())
+            names << st.asString(0).trimmed();
+    } catch (const db::DbError&) {
+        return {};
+    }
+    return names;
+}
+
+// Print by name: the builder opened as its menu command opens it, then its print of that report.
+void printStoredReport(acesso::TPrincipal& principal, const QString& name)
+{
+    QAction* builder = principal.command(reports::TFormSQL::kProgram);
+    if (!builder)
+        return;
+    builder->trigger();
+    QMdiSubWindow* sub = principal.mdiArea()->activeSubWindow();
+    if (auto* form = sub ? qobject_cast<reports::TFormSQL*>(sub->widget()) : nullptr)
+        form->imprimirRelatorio(name);
+}
+
 } // namespace
+
+void showReportCatalogue(acesso::TPrincipal& principal, data::TSGBD& sgbd)
+{
+    principal.setReportCatalogue(storedReportNames(sgbd), [&principal](const QString& name) { printStoredReport(principal, name); });
+}
 
 void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores::Context& context, data::TDados& dados,
                        acesso::FingerprintReader* reader)
@@ -126,14 +164,20 @@ void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores
                                            return window;
                                        },
                                        QString()});
+    // The catalogue's commands are made again whenever the builder saves or deletes a report.
+    data::TSGBD& sgbd = context.sgbd;
+    auto catalogue = [&principal, &sgbd] { showReportCatalogue(principal, sgbd); };
     // The builder reads its rights from its own row; anyone may open it.
     principal.addModuleCommand(Command{reports::TFormSQL::kProgram, {}, {2, 1, -1}, QString(), QStringLiteral("TFormSQL"),
-                                       [context, &dados](Rights) -> QWidget* {
-                                           return reports::TFormSQL::create({context.sgbd, context.prompter, context.session,
-                                                                             context.clock, context.exeDir, &dados})
-                                               .release();
+                                       [context, &dados, &principal, catalogue](Rights) -> QWidget* {
+                                           auto* form = reports::TFormSQL::create({context.sgbd, context.prompter, context.session,
+                                                                                   context.clock, context.exeDir, &dados})
+                                                            .release();
+                                           QObject::connect(form, &reports::TFormSQL::reportsChanged, &principal, catalogue);
+                                           return form;
                                        },
                                        QString()});
+    catalogue();
     principal.addReportCommand({QStringLiteral("Relatório de Controle de &Acesso"), {1, 8, 2}, QStringLiteral("F"),
                                 [context, &dados](QWidget* owner) { return std::make_unique<AccessReportLauncher>(context, dados, owner); }});
     addDialogCommand<reports::TFiltroBensatonio>(principal, QStringLiteral("Avaliação Bensatonial"), {1, 5, -1}, context, dados);

@@ -8,6 +8,7 @@ class TPrincipal;
 }
 namespace data {
 class TDados;
+class TSGBD;
 }
 
 namespace app {
@@ -16,5 +17,9 @@ namespace app {
 // workstation's fingerprint reader (none: no reader) must outlive the main window.
 void addModuleCommands(acesso::TPrincipal& principal, const assets::TCad_Setores::Context& context, data::TDados& dados,
                        acesso::FingerprintReader* reader = nullptr);
+
+// Reads the stored reports again into the print-by-name commands under "&Relatório Dinâmico";
+// none when they cannot be read.
+void showReportCatalogue(acesso::TPrincipal& principal, data::TSGBD& sgbd);
 
 } // namespace app

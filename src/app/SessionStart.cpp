@@ -1,6 +1,7 @@
 #include "SessionStart.h"
 
 #include "ExitSequence.h"
+#include "ModuleCommands.h"
 
 #include <access/ModuleAccess.h>
 #include <access/TPrincipal.h>
@@ -53,6 +54,7 @@ void SessionStart::setUp(const LoginAnswer& answer, bool& commandsSet)
     }
     m.principal.setUserText(QStringLiteral("%1 - %2").arg(m.session.userCode).arg(m.session.userName));
     m.principal.enableCommands(m.session.userCode == 1, m.access.menuRights());
+    showReportCatalogue(m.principal, m.sgbd);
     commandsSet = true;
     // The received-mail board is not part of this module yet: unread mail is announced.
     data::Prompter& prompter = m.prompter;

@@ -80,7 +80,12 @@ bool Paginator::step(int maxRows)
     const auto& groups = m_report.groups();
     Band* detail = m_report.band(BandKind::Detail);
     m_keys.resize(groups.size());
+    m_waiting = false;
     for (int n = 0; n < maxRows; ++n) {
+        if (m_yielding && !rows.ready()) {
+            m_waiting = true;
+            return true;
+        }
         if (!rows.next()) {
             finishRun();
             return false;
@@ -121,6 +126,7 @@ void Paginator::cancel()
 {
     if (m_state != State::Running)
         return;
+    m_report.cancel();
     if (m_page)
         closePage(true);
     end();

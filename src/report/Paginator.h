@@ -19,8 +19,11 @@ public:
 
     // Runs the report's before-print handler and opens its rows; an exception leaves no page.
     void start();
-    // Lays out up to maxRows rows; false once the report is complete.
+    // Lays out up to maxRows rows; false once the report is complete. With yielding on,
+    // it returns early (true) when the rows are not ready, and waiting() says so.
     bool step(int maxRows);
+    void setYielding(bool on) { m_yielding = on; }
+    bool waiting() const { return m_waiting; }
     // start() and every step; returns the page count.
     int run();
     // Stops where it is: the pages already given stay, the sink is finished.
@@ -48,6 +51,8 @@ private:
     Report& m_report;
     PageSink& m_sink;
     State m_state = State::Idle;
+    bool m_yielding = false;
+    bool m_waiting = false;
     std::optional<Page> m_page;
     int m_pageNo = 0;
     qint64 m_rowCount = 0;

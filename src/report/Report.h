@@ -34,6 +34,9 @@ public:
         Q_UNUSED(fileName);
         return false;
     }
+    // The layout is given up ("Cancelar", the preview closed): what the rows are reading
+    // may stop at once. Runs before the rows close.
+    virtual void cancel() {}
 
     void setLandscape(bool on) { m_landscape = on; }
     bool landscape() const { return m_landscape; }

@@ -30,6 +30,9 @@ public:
     virtual void open() = 0;
     virtual bool next() = 0;
     virtual void close() = 0;
+    // Whether next() answers now (a row, the end or a failure); false while a source that
+    // reads ahead on a thread of its own still waits for the server.
+    virtual bool ready() const { return true; }
 
     // A source may keep the current row as raw bytes (cheap) and read values back from
     // them later, while it stays open; false when it cannot.

@@ -14,24 +14,31 @@ void SqlReportRows::open()
     // The report may open its rows early to see the columns; the engine's open then finds them open.
     if (m_open)
         return;
-    std::unique_ptr<SqlReportCursor> cursor = m_runner.open(m_sql, m_values);
+    std::unique_ptr<SqlReportCursor> cursor = m_runner.prepare(m_sql, m_values);
     m_columns = cursor->columns();
-    std::vector<QVariantList> first;
-    cursor->fetch(kBatch, first);
-    m_current = std::move(first);
+    // The server looks for the first row as the statement runs: that and every fetch happen
+    // on the reader, so the caller's thread never waits on the server.
+    m_current.clear();
     m_next = m_row = 0;
-    m_done = cursor->atEnd();
-    m_stop = m_cancelled = false;
+    m_done = m_stop = m_cancelled = false;
     m_failure = nullptr;
     m_batches.clear();
     m_open = true;
-    if (!m_done)
-        m_reader = std::thread([this, c = std::move(cursor)]() mutable { read(std::move(c)); });
+    m_reader = std::thread([this, c = std::move(cursor)]() mutable { read(std::move(c)); });
+}
+
+bool SqlReportRows::ready() const
+{
+    if (!m_open || m_next < m_current.size())
+        return true;
+    std::lock_guard lock(m_mutex);
+    return !m_batches.empty() || m_done || m_cancelled;
 }
 
 void SqlReportRows::read(std::unique_ptr<SqlReportCursor> cursor)
 {
     try {
+        cursor->execute();
         for (;;) {
             {
                 std::unique_lock lock(m_mutex);

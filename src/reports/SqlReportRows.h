@@ -15,8 +15,9 @@ namespace reports {
 // A stored report's whole result as the report engine reads it: a runner of its own (its
 // own attachment as the query user) opens the statement with its bound values and a thread
 // of its own reads batches ahead, so the engine's slices take rows already fetched. No cap.
-// open() waits for the first batch and throws SqlReportError or db::UsageError as the run
-// would; next() throws a later failure. cancel() may come from any thread. Owns its runner
+// open() prepares and binds the statement, throwing SqlReportError or db::UsageError as the
+// run would, and leaves running it and every fetch to the thread; next() waits for its rows (ready()
+// tells whether it would) and throws a later failure. cancel() may come from any thread. Owns its runner
 // and thread; close() and the destructor stop the reading and wait for the thread.
 class SqlReportRows : public report::RowSource {
 public:
@@ -32,6 +33,7 @@ public:
     int columnIndex(const QString& name) const override;
     QVariant value(int column) const override;
     int columnCount() const override { return static_cast<int>(m_columns.size()); }
+    bool ready() const override;
     const std::vector<db::Column>& columns() const { return m_columns; }
     bool isOpen() const { return m_open; }
     // Stops the statement on the server; next() then throws kCancelled.
@@ -47,7 +49,7 @@ private:
     bool m_open = false;
     std::thread m_reader;
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::vector<QVariantList>> m_batches;
     bool m_done = false;    // the reader has read its last row (or failed)

@@ -236,7 +236,24 @@ bool SqlReportCursor::fetch(int count, std::vector<QVariantList>& into)
     return true;
 }
 
+void SqlReportCursor::execute()
+{
+    try {
+        m_parts->statement->open();
+    } catch (const db::DbError& e) {
+        m_atEnd = true;
+        m_parts->fail(e);
+    }
+}
+
 std::unique_ptr<SqlReportCursor> SqlReportRunner::open(const QString& text, const QVariantMap& values)
+{
+    std::unique_ptr<SqlReportCursor> cursor = prepare(text, values);
+    cursor->execute();
+    return cursor;
+}
+
+std::unique_ptr<SqlReportCursor> SqlReportRunner::prepare(const QString& text, const QVariantMap& values)
 {
     const QString sql = withoutClosingSemicolon(text);
     const QString word = firstWord(sql);
@@ -268,7 +285,6 @@ std::unique_ptr<SqlReportCursor> SqlReportRunner::open(const QString& text, cons
         if (!st.isPlainSelect())
             throw SqlReportError(kNotOneSelect);
         bind(st, byUpperName(values));
-        st.open();
     } catch (const db::DbError& e) {
         parts->fail(e);
     }

@@ -51,6 +51,9 @@ public:
     // cursor is then closed). Throws SqlReportError as the run does.
     bool fetch(int count, std::vector<QVariantList>& into);
     bool atEnd() const { return m_atEnd; }
+    // Runs a prepared statement (see SqlReportRunner::prepare): the server looks for its
+    // first row now. Throws SqlReportError as the run does.
+    void execute();
 
 private:
     friend class SqlReportRunner;
@@ -94,6 +97,9 @@ public:
     // The same checks, preparation and binding as run(), leaving the rows to be read in
     // batches; a value that does not convert throws db::UsageError.
     std::unique_ptr<SqlReportCursor> open(const QString& sql, const QVariantMap& values = {});
+    // open() but for the run itself: the statement prepared and bound, its columns known,
+    // waiting for the cursor's execute() (on whatever thread may wait for the server).
+    std::unique_ptr<SqlReportCursor> prepare(const QString& sql, const QVariantMap& values = {});
 
     // Prepares the statement and converts each value to its parameter's type, running
     // nothing: a value the parameter cannot take throws db::UsageError. Whatever else is

@@ -17,6 +17,17 @@
 #include <ui/GridLook.h>
 
 #include <QApplication>
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPieSeries>
+#include <QSet>
+#include <QValueAxis>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -85,6 +96,142 @@ QVariant chartNumber(const QString& text)
     if (!ok)
         throw db::UsageError(QStringLiteral("'%1' não é um número inteiro válido").arg(t));
     return n;
+}
+
+// The definitions grid: the chart type shows its meaning beside the number it stores.
+class DefinitionsModel : public records::GridModel {
+public:
+    using GridModel::GridModel;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override
+    {
+        const QVariant v = GridModel::data(index, role);
+        if (role != Qt::DisplayRole || columnSpec(index.column()).field != u"GRAFICO")
+            return v;
+        const int f = fieldOfColumn(index.column());
+        const QVariant stored = index.row() == insertRow() ? dataset()->field(f).value() : dataset()->rowValue(index.row(), f);
+        return stored.isNull() ? QVariant() : QVariant(sqlChartText(stored.toInt()));
+    }
+};
+
+// A diamond, the marker of the plain line series.
+QImage diamond(const QColor& colour)
+{
+    QImage image(12, 12, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(QPolygonF({QPointF(6, 0), QPointF(12, 6), QPointF(6, 12), QPointF(0, 6)}));
+    return image;
+}
+
+void fillChart(QChart& chart, const SqlChartPlan& plan)
+{
+    chart.removeAllSeries();
+    for (QAbstractAxis* axis : chart.axes()) {
+        chart.removeAxis(axis);
+        delete axis;
+    }
+    chart.setTitle(plan.title);
+    // The category axis takes each text once: a repeated label gets its row number.
+    QStringList categories;
+    QSet<QString> seen;
+    for (std::size_t r = 0; r < plan.labels.size(); ++r) {
+        QString label = plan.labels[r];
+        if (seen.contains(label))
+            label += QStringLiteral(" (%1)").arg(r + 1);
+        seen.insert(label);
+        categories << label;
+    }
+    QBarCategoryAxis* x = nullptr;
+    QValueAxis* y = nullptr;
+    auto onAxes = [&](QAbstractSeries* series) {
+        if (!x) {
+            x = new QBarCategoryAxis;
+            x->append(categories);
+            x->setLabelsAngle(-60);
+            chart.addAxis(x, Qt::AlignBottom);
+            y = new QValueAxis;
+            chart.addAxis(y, Qt::AlignLeft);
+        }
+        series->attachAxis(x);
+        series->attachAxis(y);
+    };
+    QBarSeries* bars = nullptr;
+    std::vector<QPieSeries*> pies;
+    double low = 0, high = 0;
+    for (const SqlChartSeries& s : plan.series) {
+        for (const SqlChartPoint& p : s.points) {
+            low = std::min(low, p.value);
+            high = std::max(high, p.value);
+        }
+        switch (s.kind) {
+        case SqlChartKind::Bar: {
+            if (!bars) {
+                bars = new QBarSeries;
+                bars->setLabelsVisible(true);
+            }
+            auto* set = new QBarSet(s.name);
+            std::vector<double> values(plan.labels.size(), 0.0);
+            for (const SqlChartPoint& p : s.points)
+                values[static_cast<std::size_t>(p.row)] = p.value;
+            for (double v : values)
+                set->append(v);
+            bars->append(set);
+            break;
+        }
+        case SqlChartKind::Pie: {
+            auto* pie = new QPieSeries;
+            pie->setName(s.name);
+            for (const SqlChartPoint& p : s.points) {
+                QPieSlice* slice = pie->append(p.label + QStringLiteral(": ") + p.text, std::max(p.value, 0.0));
+                slice->setLabelVisible(true);
+                slice->setLabelArmLengthFactor(0.1);
+            }
+            pies.push_back(pie);
+            break;
+        }
+        default: {
+            auto* line = new QLineSeries;
+            line->setName(s.name);
+            for (const SqlChartPoint& p : s.points)
+                line->append(p.row, p.value);
+            line->setPointLabelsVisible(true);
+            line->setPointLabelsFormat(QStringLiteral("@yPoint"));
+            if (s.kind == SqlChartKind::Area) {
+                auto* area = new QAreaSeries(line);
+                area->setName(s.name);
+                area->setPointLabelsVisible(true);
+                area->setPointLabelsFormat(QStringLiteral("@yPoint"));
+                chart.addSeries(area);
+                onAxes(area);
+                break;
+            }
+            if (s.kind == SqlChartKind::Line) {
+                line->setMarkerSize(12);
+                chart.addSeries(line);
+                line->setLightMarker(diamond(line->color()));
+            } else {
+                chart.addSeries(line);
+            }
+            onAxes(line);
+            break;
+        }
+        }
+    }
+    if (bars) {
+        chart.addSeries(bars);
+        onAxes(bars);
+    }
+    // Pies side by side, each in its share of the width.
+    for (std::size_t i = 0; i < pies.size(); ++i) {
+        pies[i]->setHorizontalPosition((static_cast<double>(i) + 0.5) / static_cast<double>(pies.size()));
+        pies[i]->setPieSize(std::min(0.7, 0.9 / static_cast<double>(pies.size())));
+        chart.addSeries(pies[i]);
+    }
+    if (y)
+        y->setRange(low, high > low ? high * 1.1 : low + 1);
 }
 
 void refuseUnless(const QVariant& value, const QStringList& allowed, const QString& message)
@@ -182,7 +329,11 @@ TFormSQL::TFormSQL(std::unique_ptr<db::Dataset> relatorios, std::unique_ptr<db::
     m_result = new SqlResultModel(m_resultGrid);
     m_resultGrid->setModel(m_result);
     m_result->follow(m_job.get());
-    connect(m_job.get(), &SqlReportJob::grew, this, [this] { m_limite->setVisible(m_job->result().truncated); });
+    connect(m_job.get(), &SqlReportJob::grew, this, [this] {
+        m_limite->setVisible(m_job->result().truncated);
+        if (m_chartWaiting)
+            requestChart();
+    });
     ui::applyGridLook(m_resultGrid);
     m_resultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resultLayout->addWidget(m_resultGrid, 1);
@@ -208,6 +359,11 @@ TFormSQL::TFormSQL(std::unique_ptr<db::Dataset> relatorios, std::unique_ptr<db::
     help->setPlainText(helpLines.join(u'\n'));
     sqlLayout->addWidget(help, 1);
     m_pages->addTab(sqlPage, QStringLiteral("SQL"));
+    buildChartPage();
+
+    // The print-by-name commands follow the stored reports.
+    m_relatorios->hooks().afterPost = [this](db::Dataset&) { emit reportsChanged(); };
+    m_relatorios->hooks().afterDelete = [this](db::Dataset&) { emit reportsChanged(); };
 
     connect(m_relatorios.get(), &db::Dataset::currentChanged, this, [this] { followReport(); });
     connect(m_relatorios.get(), &db::Dataset::resetDone, this, [this] { followReport(); });
@@ -225,6 +381,50 @@ TFormSQL::~TFormSQL()
     QObject::disconnect(qApp, nullptr, this, nullptr);
     if (m_pages)
         QObject::disconnect(m_pages, nullptr, this, nullptr);
+}
+
+void TFormSQL::buildChartPage()
+{
+    m_chartPage = new QWidget(this);
+    m_chartPage->setObjectName(QStringLiteral("PageGrafico"));
+    auto* layout = new QVBoxLayout(m_chartPage);
+    m_chartView = new QChartView(new QChart, m_chartPage);
+    m_chartView->setObjectName(QStringLiteral("Grafico"));
+    m_chartView->setRenderHint(QPainter::Antialiasing);
+    layout->addWidget(m_chartView, 1);
+    m_chartLimite = new QLabel(SqlChartPlan::kLimitNotice, m_chartPage);
+    m_chartLimite->setObjectName(QStringLiteral("LabelLimiteGrafico"));
+    m_chartLimite->hide();
+    layout->addWidget(m_chartLimite);
+    m_pages->addTab(m_chartPage, QStringLiteral("Grafico"));
+    // Entering the tab runs the report again and draws what the run brings.
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        if (m_pages->currentWidget() != m_chartPage)
+            return;
+        if (!atualizar() && !m_job->running())
+            requestChart();
+    });
+}
+
+void TFormSQL::requestChart()
+{
+    m_chartWaiting = false;
+    const SqlReportResult& r = m_job->result();
+    // One row past the limit tells whether the chart leaves rows out.
+    if (static_cast<int>(r.rows.size()) <= SqlChartPlan::kMaxPoints && m_job->canFetchMore()) {
+        m_chartWaiting = true;
+        m_job->fetchMore();
+        return;
+    }
+    drawChart();
+}
+
+void TFormSQL::drawChart()
+{
+    m_chart = SqlChartPlan::build(m_runTitle, m_job->result(), definitions());
+    fillChart(*m_chartView->chart(), m_chart);
+    m_chartLimite->setVisible(m_chart.limited);
+    emit chartDrawn();
 }
 
 void TFormSQL::buildReportsPage()
@@ -301,7 +501,7 @@ void TFormSQL::buildDefinitionsGrid()
 {
     m_colunasGrid = new QTableView(this);
     m_colunasGrid->setObjectName(QStringLiteral("GradeColunas"));
-    auto* model = new records::GridModel(m_colunas.get(), m_colunasGrid);
+    auto* model = new DefinitionsModel(m_colunas.get(), m_colunasGrid);
     model->setColumns({{.field = QStringLiteral("ORDEM"), .title = QStringLiteral("Ordem")},
                        {.field = QStringLiteral("CAMPO"), .title = QStringLiteral("Campo")},
                        {.field = QStringLiteral("TITULO"), .title = QStringLiteral("Título")},
@@ -426,6 +626,7 @@ bool TFormSQL::startRun(const QString& sql, const QVariantMap& values)
 {
     if (!m_job->start(sql, values))
         return false;
+    m_runTitle = m_relatorios->field(QStringLiteral("RELATORIO")).asString().trimmed();
     running(true);
     return true;
 }
@@ -434,11 +635,33 @@ bool TFormSQL::atualizar()
 {
     if (m_job->running() || !m_relatorios->isActive() || (m_relatorios->isEmpty() && !m_relatorios->isEditing()))
         return false;
-    m_pages->setCurrentWidget(m_resultPage);
+    if (m_pages->currentWidget() != m_chartPage)
+        m_pages->setCurrentWidget(m_resultPage);
     QString sql;
     QVariantMap values;
     QStringList criteria;
     return askRun(sql, values, criteria) && startRun(sql, values);
+}
+
+bool TFormSQL::imprimirRelatorio(const QString& name)
+{
+    m_pages->setCurrentIndex(0);
+    // A report being typed is neither saved nor dropped by a print from the menu.
+    if (m_relatorios->isEditing()) {
+        m_context.prompter.warning(QStringLiteral("Conclua a edição do relatório antes de imprimir outro."));
+        return false;
+    }
+    if (!m_relatorios->isActive())
+        return false;
+    m_relatorios->fetchAll();
+    const int field = m_relatorios->fieldIndex(QStringLiteral("RELATORIO"));
+    for (int row = 0; row < m_relatorios->recordCount(); ++row)
+        if (m_relatorios->rowValue(row, field).toString().trimmed() == name.trimmed()) {
+            m_relatorios->setRecNo(row);
+            return imprimir();
+        }
+    m_context.prompter.warning(QStringLiteral("Relatório não encontrado: ") + name.trimmed());
+    return false;
 }
 
 bool TFormSQL::imprimir()
@@ -512,6 +735,8 @@ void TFormSQL::runFinished()
         if (defs[static_cast<std::size_t>(k)].tamanho > 0)
             m_resultGrid->setColumnWidth(k, charWidth * defs[static_cast<std::size_t>(k)].tamanho + 12);
     m_limite->setVisible(m_job->result().truncated);
+    if (m_pages->currentWidget() == m_chartPage)
+        requestChart();
     emit runEnded();
 }
 
@@ -520,6 +745,11 @@ void TFormSQL::runFailed(const QString& message)
     // A batch read while scrolling may fail too, with no run going.
     if (!m_atualizar->isEnabled())
         running(false);
+    // A batch the chart waited for failed: it draws what there is.
+    if (m_chartWaiting) {
+        m_chartWaiting = false;
+        drawChart();
+    }
     // The previous result stays on the grid.
     if (const auto& server = m_job->serverError())
         m_errors.TraduzErroBanco(*server);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SqlChart.h"
 #include "SqlResultModel.h"
 
 #include <data/ErrorHandler.h>
@@ -8,6 +9,7 @@
 
 #include <memory>
 
+class QChartView;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -26,7 +28,8 @@ class TFiltroDinamico;
 // "SQL Builder": the users' stored reports (statement, page options and column definitions)
 // with the record buttons under the user's own rights on "Construtor de Relatório", and
 // "&Atualizar", which runs the current statement read-only off the GUI thread into
-// "Resultado" after asking its parameters in the dynamic filter. A module window: the main
+// "Resultado" after asking its parameters in the dynamic filter; "Grafico" draws the run's
+// first rows as a chart. A module window: the main
 // window's area owns it; it owns its lists, its filter and its run, and the connections,
 // prompter, session and clock must outlive it.
 class TFormSQL : public records::RecordForm {
@@ -69,10 +72,20 @@ public:
     bool imprimir();
     // Where prints go from now on (none: the preview); it must outlive the window.
     void setOutput(ReportOutput* output) { m_context.output = output; }
+    // Print by name: the stored report whose name (trimmed) is `name` becomes the current one
+    // on "Relatórios" and is printed as "&Imprimir" does; false when nothing printed (no
+    // such report, a report being edited, the filter given up).
+    bool imprimirRelatorio(const QString& name);
+    // What "Grafico" shows now.
+    const SqlChartPlan& chart() const { return m_chart; }
 
 signals:
     // A run ended, well or not.
     void runEnded();
+    // "Grafico" was drawn again.
+    void chartDrawn();
+    // A stored report was saved or deleted.
+    void reportsChanged();
 
 private:
     TFormSQL(std::unique_ptr<db::Dataset> relatorios, std::unique_ptr<db::Dataset> colunas,
@@ -87,6 +100,11 @@ private:
     void runFinished();
     void runFailed(const QString& message);
     void running(bool on);
+    void buildChartPage();
+    // The chart of the current result, once it holds the rows the chart takes (more are read
+    // from the run's cursor first when it has them).
+    void requestChart();
+    void drawChart();
 
     std::unique_ptr<db::Dataset> m_relatorios;
     std::unique_ptr<db::Dataset> m_colunas;
@@ -105,6 +123,12 @@ private:
     QPlainTextEdit* m_sql = nullptr;
     QPushButton* m_atualizar = nullptr;
     QPushButton* m_cancelar = nullptr;
+    QWidget* m_chartPage = nullptr;
+    QChartView* m_chartView = nullptr;
+    QLabel* m_chartLimite = nullptr;
+    SqlChartPlan m_chart;
+    QString m_runTitle;
+    bool m_chartWaiting = false;
 };
 
 } // namespace reports

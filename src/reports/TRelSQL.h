@@ -61,7 +61,7 @@ public:
     // when the group footer prints and the total line. Throws what the run throws.
     bool writeSpreadsheet(const QString& fileName) override;
     // "Cancelar": the server stops reading.
-    void cancel();
+    void cancel() override;
 
     // The lines as they print (for the bands and for tests).
     QString titlesLine() const;

@@ -35,6 +35,8 @@ namespace {
 // A slice keeps the window answering: well under what a user notices as a stall.
 constexpr qint64 kSliceMillis = 30;
 constexpr int kRowsPerCheck = 64;
+// How soon a layout waiting for rows read on another thread looks again.
+constexpr int kWaitMillis = 20;
 constexpr double kMinZoom = 0.1, kMaxZoom = 8;
 
 struct SaveFormat {
@@ -168,6 +170,8 @@ void PreviewWindow::start()
 {
     loadReportFonts();
     m_layout = std::make_unique<Paginator>(m_report, m_store);
+    // Rows still on their way keep the window answering (and "Cancelar" with it).
+    m_layout->setYielding(true);
     m_layout->start();
     m_status->setText(QStringLiteral("Preparando o relatório..."));
     m_slicer.start();
@@ -189,8 +193,9 @@ void PreviewWindow::slice()
             clock.start();
             // Page 1 is shown the moment it is complete, not at the end of a full slice.
             const bool waitingForFirst = m_current < 0;
-            while (more && clock.elapsed() < kSliceMillis && !(waitingForFirst && pageCount() > 0))
+            do
                 more = m_layout->step(kRowsPerCheck);
+            while (more && !m_layout->waiting() && clock.elapsed() < kSliceMillis && !(waitingForFirst && pageCount() > 0));
         }
     } catch (const std::exception& e) {
         // The pages laid out so far stay viewable; the failure is told once.
@@ -206,7 +211,7 @@ void PreviewWindow::slice()
         showPage(0);
     if (more) {
         m_status->setText(QStringLiteral("Preparando o relatório... %1 páginas").arg(pageCount()));
-        m_slicer.start();
+        m_slicer.start(m_layout->waiting() ? kWaitMillis : 0);
         updateControls();
     } else {
         layoutEnded(QStringLiteral("%1 páginas").arg(pageCount()));
