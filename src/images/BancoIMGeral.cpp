@@ -7,6 +7,7 @@
 #include <data/Session.h>
 #include <data/Sgbd.h>
 #include <data/TDados.h>
+#include <db/Format.h>
 #include <db/Statement.h>
 #include <messaging/TEmail.h>
 #include <report/Export.h>
@@ -267,7 +268,7 @@ void BancoIMGeral::auditoria()
     if (!ds.isActive() || ds.isEmpty())
         return;
     const auto stamp = [&ds](const char* field) {
-        return ds.field(QString::fromLatin1(field)).value().toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        return db::formatDateTime(ds.field(QString::fromLatin1(field)).value().toDateTime());
     };
     QString text = QStringLiteral("Responsável pela inclusão: ") + userName(context().sgbd, ds.field(QStringLiteral("USER1")).asInt()) +
                    QStringLiteral(". Data da Inclusão: ") + stamp("DATA1");
