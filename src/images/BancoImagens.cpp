@@ -95,9 +95,14 @@ BancoImagens::BancoImagens(const Context& context, QObject* parent)
         d.setParam(QStringLiteral("IMAGEM"), m_pending && !m_pending->isEmpty() ? QVariant(*m_pending) : QVariant());
     };
     ds.hooks().afterPost = [this](db::Dataset& d) {
+        const int numero = d.field(QStringLiteral("NUMERO")).asInt();
+        // The bytes just written are the item's bytes now: showing it needs no read back.
+        m_cachedNumero = m_pending ? numero : -1;
+        if (m_pending)
+            m_cached = *m_pending;
+        m_decodedNumero = -1;
         m_pending.reset();
-        m_cachedNumero = -1;
-        afterSaved(d.field(QStringLiteral("NUMERO")).asInt());
+        afterSaved(numero);
     };
     ds.hooks().afterCancel = [this](db::Dataset&) { m_pending.reset(); };
     ds.hooks().afterDelete = [this](db::Dataset&) { m_cachedNumero = -1; };
@@ -584,7 +589,13 @@ int BancoImagens::importFolder(const QString& folder)
                 throw std::runtime_error(file.errorString().toStdString());
             const QByteArray bytes = file.readAll();
             file.close();
-            if (QImage::fromData(bytes).isNull())
+            // The header says whether it is a picture; the bytes are stored as they are, so
+            // decoding them all here would only double the import's work.
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
+            if (!reader.canRead() || !reader.size().isValid())
                 throw std::runtime_error(QStringLiteral("Arquivo de imagem inválido").toStdString());
             const bool tiff = QFileInfo(path).suffix().toLower().startsWith(u"tif");
             m_ds->append();
