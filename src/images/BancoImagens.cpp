@@ -96,11 +96,15 @@ BancoImagens::BancoImagens(const Context& context, QObject* parent)
     };
     ds.hooks().afterPost = [this](db::Dataset& d) {
         const int numero = d.field(QStringLiteral("NUMERO")).asInt();
-        // The bytes just written are the item's bytes now: showing it needs no read back.
-        m_cachedNumero = m_pending ? numero : -1;
-        if (m_pending)
+        // The bytes just written are the item's bytes now: showing it needs no read back, and
+        // a picture the panel already decoded from them is not decoded again.
+        if (!m_pending) {
+            m_cachedNumero = -1;
+        } else if (m_cachedNumero != numero || m_cached != *m_pending) {
             m_cached = *m_pending;
-        m_decodedNumero = -1;
+            m_cachedNumero = numero;
+            m_decodedNumero = -1;
+        }
         m_pending.reset();
         afterSaved(numero);
     };
@@ -318,7 +322,9 @@ bool BancoImagens::addPicture(const QImage& picture, int quality)
     {
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
-        if (!picture.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", quality))
+        // JPEG keeps no alpha: only a picture with one is flattened first.
+        const QImage opaque = picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_RGB32) : picture;
+        if (!opaque.save(&buffer, "JPEG", quality))
             return false;
     }
     return storeBytes(jpeg, QStringLiteral("JPG"));
