@@ -1,4 +1,4 @@
-// The image bank at 500 items of one owner (real JPEGs of twelve sizes, one in 25 a PDF),
+// The image bank at 10,000 items of one owner (real JPEGs of twelve sizes, one in 25 a PDF),
 // each next to the raw client API doing the same necessary work, in the same run:
 //   - the panel opening the owner and showing its first item (the grid filled as far as it
 //     shows, the picture decoded and fitted to the view), without and with the painting of
@@ -6,7 +6,15 @@
 //     decode;
 //   - moving to the next item vs one blob read and decode by the item's key (prepared once);
 //   - "Exportar tudo" into an empty folder vs one statement reading every item's bytes and
-//     writing them to files of the same names.
+//     writing them to files of the same names;
+//   - the painted panel vs the same raw reads with the grid's visible page and the picture
+//     painted by hand into an image of the panel's size;
+//   - "Lista de Imagens" opened on its first screen vs reading, decoding and scaling the
+//     pictures that screen shows;
+//   - importing a folder of 200 JPEGs into another owner vs one prepared insert and commit
+//     per file, then its removal;
+//   - one page of SANE's test backend stored on the current item vs sane_open/sane_start/
+//     sane_read of the same page and its JPEG encoding.
 // The list's statement must read IMAGENS through its owner index.
 //
 //   build/bench/bench_images --benchmark_enable_random_interleaving=true
@@ -22,19 +30,29 @@
 #include <images/TBancoImagens.h>
 #include <report/Painting.h>
 
+#include <admin/Seed.h>
+
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sane/sane.h>
 
 namespace {
 
 using namespace bench;
 
-constexpr qint64 kItems = 500;
+constexpr qint64 kItems = 10000;
 const QString kOwner = QStringLiteral("bensa1");
 
 SeededSuite& imagesSuite()
@@ -132,6 +150,35 @@ int rowsShown()
     return rows;
 }
 
+// Where the shown panel puts its grid and picture, and the grid's rows: the hand-painted
+// floor paints the same boxes.
+struct Layout {
+    QSize panel;
+    QRect grid, picture;
+    int header = 0, rowHeight = 0;
+    std::vector<int> columnWidths;
+};
+
+const Layout& shownLayout()
+{
+    static const Layout layout = [] {
+        Panel p(true);
+        p.open();
+        Layout l;
+        l.panel = p.panel.size();
+        auto* grid = p.panel.findChild<QTableView*>(QStringLiteral("GridImagens"));
+        l.grid = QRect(grid->viewport()->mapTo(&p.panel, QPoint()), grid->viewport()->size());
+        l.header = grid->horizontalHeader()->height();
+        l.rowHeight = grid->verticalHeader()->defaultSectionSize();
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            l.columnWidths.push_back(grid->columnWidth(c));
+        auto* area = p.panel.findChild<QScrollArea*>(QStringLiteral("AreaImagem"));
+        l.picture = QRect(area->viewport()->mapTo(&p.panel, QPoint()), area->viewport()->size());
+        return l;
+    }();
+    return layout;
+}
+
 // 0: the panel's own work; 1: also painted on the (offscreen) screen.
 void BM_OpenOwner(benchmark::State& state)
 {
@@ -168,6 +215,58 @@ void BM_RawOpenOwner(benchmark::State& state)
         decode(bytes, first);
     }
     state.counters["rows"] = static_cast<double>(rows);
+}
+
+// The same reads, then the grid's page (titles, rows of date, name and a check box, lines)
+// and the picture fitted to its box painted by hand into an image of the panel's size.
+void BM_RawPaintOwner(benchmark::State& state)
+{
+    const Layout& l = shownLayout();
+    const int shown = rowsShown();
+    const QStringList titles{QStringLiteral("Data"), QStringLiteral("Nome do Documento"), QStringLiteral("Selecionar")};
+    for (auto _ : state) {
+        QImage screen(l.panel, QImage::Format_ARGB32_Premultiplied);
+        screen.fill(Qt::white);
+        QPainter painter(&screen);
+        db::Statement list(imagens(), kListSql);
+        list.setParam(QStringLiteral("TIPO"), kOwner);
+        list.open();
+        Item first{-1, {}, {}};
+        int y = l.grid.top();
+        painter.fillRect(QRect(l.grid.left(), y - l.header, l.grid.width(), l.header), Qt::lightGray);
+        for (int c = 0, x = l.grid.left(); c < int(l.columnWidths.size()); x += l.columnWidths[size_t(c)], ++c)
+            painter.drawText(QRect(x + 2, y - l.header, l.columnWidths[size_t(c)] - 4, l.header), Qt::AlignLeft | Qt::AlignVCenter, titles.value(c));
+        for (int row = 0; row < shown && list.fetch(); ++row, y += l.rowHeight) {
+            if (first.numero < 0)
+                first = {static_cast<int>(list.asInt64(0)), list.asString(2), list.asString(4).trimmed()};
+            const QString texts[] = {list.value(6).toDate().toString(QStringLiteral("dd/MM/yyyy")), list.asString(2).trimmed()};
+            int x = l.grid.left();
+            for (int c = 0; c < int(l.columnWidths.size()); x += l.columnWidths[size_t(c)], ++c) {
+                const QRect cell(x, y, l.columnWidths[size_t(c)], l.rowHeight);
+                if (c < 2)
+                    painter.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, texts[c]);
+                else
+                    painter.drawRect(QRect(cell.center() - QPoint(6, 6), QSize(13, 13)));
+                painter.drawLine(cell.topRight(), cell.bottomRight());
+            }
+            painter.drawLine(l.grid.left(), y + l.rowHeight - 1, l.grid.right(), y + l.rowHeight - 1);
+        }
+        list.close();
+        db::Statement bytes(imagens(), kBytesSql);
+        bytes.setParam(QStringLiteral("NUMERO"), first.numero);
+        bytes.open();
+        QImage picture;
+        if (bytes.fetch())
+            picture.loadFromData(bytes.value(0).toByteArray(), "JPEG");
+        bytes.close();
+        const QSize fitted = picture.size().scaled(l.picture.size(), Qt::KeepAspectRatio);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(l.picture.topLeft() + QPoint((l.picture.width() - fitted.width()) / 2, (l.picture.height() - fitted.height()) / 2),
+                                fitted),
+                          picture);
+        painter.end();
+        benchmark::DoNotOptimize(screen.bits());
+    }
 }
 
 void BM_NextItem(benchmark::State& state)
@@ -239,22 +338,261 @@ void BM_RawExportAll(benchmark::State& state)
     state.counters["files"] = written;
 }
 
+// "Lista de Imagens": the thumbnails of the first screen, each read when it comes into view.
+QTabWidget* tabsOf(Panel& p)
+{
+    return p.panel.findChild<QTabWidget*>(QStringLiteral("PageImagens"));
+}
+
+// The items the first screen of thumbnails reads: the pictures among those whose boxes the
+// viewport shows.
+const std::vector<Item>& firstScreen()
+{
+    static const std::vector<Item> shown = [] {
+        Panel p(true);
+        p.open();
+        tabsOf(p)->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        std::vector<Item> out;
+        for (const Item& item : items()) {
+            auto* label = p.panel.findChild<QLabel*>(QStringLiteral("Miniatura%1").arg(item.numero));
+            if (label && images::isPictureCode(item.code) && !label->pixmap().isNull())
+                out.push_back(item);
+        }
+        return out;
+    }();
+    return shown;
+}
+
+void BM_Thumbnails(benchmark::State& state)
+{
+    Panel p(true);
+    p.open();
+    QTabWidget* tabs = tabsOf(p);
+    int read = 0;
+    for (auto _ : state) {
+        const int before = p.panel.banco().blobReads();
+        tabs->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        read = p.panel.banco().blobReads() - before;
+        state.PauseTiming();
+        tabs->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["read"] = read;
+}
+
+void BM_RawThumbnails(benchmark::State& state)
+{
+    const std::vector<Item>& shown = firstScreen();
+    db::Statement bytes(imagens(), kBytesSql);
+    for (auto _ : state) {
+        for (const Item& item : shown) {
+            bytes.setParam(QStringLiteral("NUMERO"), item.numero);
+            bytes.open();
+            QImage image;
+            if (bytes.fetch())
+                image.loadFromData(bytes.value(0).toByteArray(), "JPEG");
+            bytes.close();
+            const QImage thumb = image.scaled(QSize(300, 200), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            benchmark::DoNotOptimize(thumb.constBits());
+        }
+    }
+    state.counters["read"] = static_cast<double>(shown.size());
+}
+
+// Importing a folder: 200 of the seed's JPEGs into an owner of their own, emptied between runs.
+constexpr int kImported = 200;
+const QString kImportOwner = QStringLiteral("importados");
+
+void emptyImportOwner()
+{
+    db::Statement::exec(imagens(), QStringLiteral("DELETE FROM IMAGENS WHERE TIPO = :TIPO"), {{QStringLiteral("TIPO"), kImportOwner}});
+    imagens().commitRetaining();
+}
+
+std::unique_ptr<QTemporaryDir> folderOfJpegs()
+{
+    static const std::vector<admin::SampleItem> samples = admin::sampleItems();
+    auto dir = std::make_unique<QTemporaryDir>();
+    int written = 0;
+    for (size_t i = 0; written < kImported; ++i) {
+        const admin::SampleItem& s = samples[i % samples.size()];
+        if (s.code != u"JPG")
+            continue;
+        QFile f(QDir(dir->path()).filePath(QStringLiteral("foto%1.jpg").arg(written++, 4, 10, QLatin1Char('0'))));
+        if (!f.open(QIODevice::WriteOnly) || f.write(s.bytes) != s.bytes.size())
+            throw std::runtime_error("cannot write the folder to import");
+    }
+    return dir;
+}
+
+void BM_ImportFolder(benchmark::State& state)
+{
+    Panel p;
+    images::BancoImagens& banco = p.panel.banco();
+    banco.setOwner(kImportOwner);
+    int imported = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        banco.close();
+        emptyImportOwner();
+        const auto dir = folderOfJpegs();
+        state.ResumeTiming();
+        imported = banco.importFolder(dir->path());
+    }
+    banco.close();
+    emptyImportOwner();
+    state.counters["files"] = imported;
+}
+
+void BM_RawImportFolder(benchmark::State& state)
+{
+    int imported = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyImportOwner();
+        const auto dir = folderOfJpegs();
+        state.ResumeTiming();
+        db::Statement insert(imagens(), QStringLiteral("INSERT INTO IMAGENS (NOME, IMAGEM, TIPO, USER1, DATA1, DATA) "
+                                                       "VALUES (:NOME, :IMAGEM, :TIPO, :USER1, :DATA1, :DATA)"));
+        const QDateTime now = QDateTime::currentDateTime();
+        imported = 0;
+        for (const QFileInfo& f : QDir(dir->path()).entryInfoList(QDir::Files, QDir::Name)) {
+            QFile file(f.absoluteFilePath());
+            if (!file.open(QIODevice::ReadOnly))
+                break;
+            insert.setParam(QStringLiteral("NOME"), QStringLiteral("PAGINA NÚMERO %1").arg(imported + 1));
+            insert.setParam(QStringLiteral("IMAGEM"), file.readAll());
+            insert.setParam(QStringLiteral("TIPO"), kImportOwner);
+            insert.setParam(QStringLiteral("USER1"), 1);
+            insert.setParam(QStringLiteral("DATA1"), now);
+            insert.setParam(QStringLiteral("DATA"), now.date());
+            insert.execute();
+            imagens().commitRetaining();
+            file.close();
+            if (QFile::remove(f.absoluteFilePath()))
+                ++imported;
+        }
+    }
+    emptyImportOwner();
+    state.counters["files"] = imported;
+}
+
+// One scanned page: an A4 sheet in colour at 100 dpi from SANE's test backend, alone in the
+// configuration folder set before the driver first loads.
+void configureSane()
+{
+    static QTemporaryDir dir;
+    qputenv("SANE_CONFIG_DIR", dir.path().toLocal8Bit());
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write the SANE configuration");
+    };
+    write(dir.filePath(QStringLiteral("dll.conf")), "test\n");
+    write(dir.filePath(QStringLiteral("test.conf")), "number_of_devices 1\nmode Color\ndepth 8\nresolution 100\n"
+                                                     "test-picture \"Color pattern\"\ntl_x 0.0\ntl_y 0.0\nbr_x 210.0\nbr_y 297.0\n");
+}
+
+const QString kScanOwner = QStringLiteral("digitalizados");
+
+void BM_ScanStored(benchmark::State& state)
+{
+    Panel p;
+    images::BancoImagens& banco = p.panel.banco();
+    banco.setOwner(kScanOwner);
+    banco.open();
+    if (banco.dataset().isEmpty()) {
+        banco.incluir();
+        banco.dataset().field(QStringLiteral("NOME")).setValue(QStringLiteral("DIGITALIZADO"));
+        banco.gravar();
+    }
+    auto* scanner = p.panel.findChild<QPushButton*>(QStringLiteral("Scanner"));
+    int width = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        banco.dataset().edit();
+        state.ResumeTiming();
+        scanner->click();
+        if (banco.dataset().isEditing()) {
+            state.SkipWithError("the scan was not stored");
+            break;
+        }
+        width = banco.view().image.width();
+    }
+    state.counters["width"] = width;
+}
+
+void BM_RawScan(benchmark::State& state)
+{
+    if (sane_init(nullptr, nullptr) != SANE_STATUS_GOOD) {
+        state.SkipWithError("no SANE");
+        return;
+    }
+    const SANE_Device** devices = nullptr;
+    if (sane_get_devices(&devices, SANE_TRUE) != SANE_STATUS_GOOD || !devices || !devices[0]) {
+        sane_exit();
+        state.SkipWithError("no test device");
+        return;
+    }
+    const QByteArray name = devices[0]->name;
+    int width = 0;
+    for (auto _ : state) {
+        SANE_Handle h = nullptr;
+        SANE_Parameters par{};
+        if (sane_open(name.constData(), &h) != SANE_STATUS_GOOD || sane_start(h) != SANE_STATUS_GOOD ||
+            sane_get_parameters(h, &par) != SANE_STATUS_GOOD || par.format != SANE_FRAME_RGB || par.depth != 8) {
+            state.SkipWithError("the test device did not scan");
+            break;
+        }
+        QByteArray bytes;
+        bytes.reserve(qsizetype(par.lines) * par.bytes_per_line);
+        SANE_Byte chunk[64 * 1024];
+        SANE_Int got = 0;
+        while (sane_read(h, chunk, sizeof chunk, &got) == SANE_STATUS_GOOD)
+            bytes.append(reinterpret_cast<const char*>(chunk), got);
+        sane_cancel(h);
+        sane_close(h);
+        const QImage page(reinterpret_cast<const uchar*>(bytes.constData()), par.pixels_per_line, par.lines, par.bytes_per_line,
+                          QImage::Format_RGB888);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        page.save(&buffer, "JPEG", 90);
+        benchmark::DoNotOptimize(jpeg.data());
+        width = page.width();
+    }
+    sane_exit();
+    state.counters["width"] = width;
+}
+
 BENCHMARK(BM_OpenOwner)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
 BENCHMARK(BM_RawOpenOwner)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK(BM_RawPaintOwner)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
 BENCHMARK(BM_NextItem)->Unit(benchmark::kMicrosecond)->Repetitions(3)->DisplayAggregatesOnly();
 BENCHMARK(BM_RawNextItem)->Unit(benchmark::kMicrosecond)->Repetitions(3)->DisplayAggregatesOnly();
 BENCHMARK(BM_ExportAll)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
 BENCHMARK(BM_RawExportAll)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK(BM_Thumbnails)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK(BM_RawThumbnails)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK(BM_ImportFolder)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK(BM_RawImportFolder)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK(BM_ScanStored)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK(BM_RawScan)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
 
 const bool kRatios = compare("BM_OpenOwner/0", "BM_RawOpenOwner", 2.0) &&
-                     compare("BM_OpenOwner/1", "BM_RawOpenOwner", 2.0) && compare("BM_NextItem", "BM_RawNextItem", 2.0) &&
-                     compare("BM_ExportAll", "BM_RawExportAll", 2.0);
+                     compare("BM_OpenOwner/1", "BM_RawPaintOwner", 2.0) && compare("BM_NextItem", "BM_RawNextItem", 2.0) &&
+                     compare("BM_ExportAll", "BM_RawExportAll", 2.0) && compare("BM_Thumbnails", "BM_RawThumbnails", 1.5) &&
+                     compare("BM_ImportFolder", "BM_RawImportFolder", 1.3) && compare("BM_ScanStored", "BM_RawScan", 1.2);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    configureSane();
     QApplication app(argc, argv);
     report::loadReportFonts();
     return bench::runBenchmarks(argc, argv);

@@ -95,9 +95,18 @@ BancoImagens::BancoImagens(const Context& context, QObject* parent)
         d.setParam(QStringLiteral("IMAGEM"), m_pending && !m_pending->isEmpty() ? QVariant(*m_pending) : QVariant());
     };
     ds.hooks().afterPost = [this](db::Dataset& d) {
+        const int numero = d.field(QStringLiteral("NUMERO")).asInt();
+        // The bytes just written are the item's bytes now: showing it needs no read back, and
+        // a picture the panel already decoded from them is not decoded again.
+        if (!m_pending) {
+            m_cachedNumero = -1;
+        } else if (m_cachedNumero != numero || m_cached != *m_pending) {
+            m_cached = *m_pending;
+            m_cachedNumero = numero;
+            m_decodedNumero = -1;
+        }
         m_pending.reset();
-        m_cachedNumero = -1;
-        afterSaved(d.field(QStringLiteral("NUMERO")).asInt());
+        afterSaved(numero);
     };
     ds.hooks().afterCancel = [this](db::Dataset&) { m_pending.reset(); };
     ds.hooks().afterDelete = [this](db::Dataset&) { m_cachedNumero = -1; };
@@ -313,7 +322,9 @@ bool BancoImagens::addPicture(const QImage& picture, int quality)
     {
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
-        if (!picture.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", quality))
+        // JPEG keeps no alpha: only a picture with one is flattened first.
+        const QImage opaque = picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_RGB32) : picture;
+        if (!opaque.save(&buffer, "JPEG", quality))
             return false;
     }
     return storeBytes(jpeg, QStringLiteral("JPG"));
@@ -584,7 +595,13 @@ int BancoImagens::importFolder(const QString& folder)
                 throw std::runtime_error(file.errorString().toStdString());
             const QByteArray bytes = file.readAll();
             file.close();
-            if (QImage::fromData(bytes).isNull())
+            // The header says whether it is a picture; the bytes are stored as they are, so
+            // decoding them all here would only double the import's work.
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
+            if (!reader.canRead() || !reader.size().isValid())
                 throw std::runtime_error(QStringLiteral("Arquivo de imagem inválido").toStdString());
             const bool tiff = QFileInfo(path).suffix().toLower().startsWith(u"tif");
             m_ds->append();

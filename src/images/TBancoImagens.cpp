@@ -31,9 +31,17 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <thread>
 
 namespace images {
+
+namespace {
+
+// The thumbnails' sheet: four to a line, each a check box over its picture.
+constexpr int kThumbColumns = 4, kThumbWidth = 300, kThumbHeight = 220, kPictureHeight = 200;
+
+} // namespace
 
 TBancoImagens::TBancoImagens(const BancoImagens::Context& context, QWidget* parent) : QWidget(parent), m_banco(context)
 {
@@ -299,28 +307,11 @@ void TBancoImagens::buildThumbnails()
     ds.fetchAll();
     const int cNumero = ds.fieldIndex(QStringLiteral("NUMERO")), cCode = ds.fieldIndex(QStringLiteral("EXTENSAO")),
               cCodigo = ds.fieldIndex(QStringLiteral("CODIGO"));
-    for (int row = 0; row < ds.recordCount(); ++row) {
-        const int numero = ds.rowValue(row, cNumero).toInt();
-        const QString code = ds.rowValue(row, cCode).toString().trimmed();
-        const QPoint at((row % 4) * 300, (row / 4) * 220);
-        auto* check = new QCheckBox(QStringLiteral("Selecionar"), m_thumbs);
-        check->setObjectName(QStringLiteral("Selecionar%1").arg(numero));
-        check->setChecked(ds.rowValue(row, cCodigo).toString().trimmed() == u"S");
-        check->move(at);
-        connect(check, &QCheckBox::toggled, this, [this, numero](bool on) { m_banco.selecionar(numero, on); });
-        auto* picture = new QLabel(m_thumbs);
-        picture->setObjectName(QStringLiteral("Miniatura%1").arg(numero));
-        picture->setGeometry(QRect(at + QPoint(0, 20), QSize(300, 200)));
-        picture->setScaledContents(true);
-        const int icon = typeIcon(code);
-        if (icon >= 0)
-            picture->setPixmap(typeIconPixmap(icon));
-        else
-            m_thumbItems.push_back({numero, code, picture});
-        check->show();
-        picture->show();
-    }
-    m_thumbs->resize(4 * 300, ((ds.recordCount() + 3) / 4) * 220);
+    m_thumbItems.reserve(size_t(ds.recordCount()));
+    for (int row = 0; row < ds.recordCount(); ++row)
+        m_thumbItems.push_back({ds.rowValue(row, cNumero).toInt(), ds.rowValue(row, cCode).toString().trimmed(),
+                                ds.rowValue(row, cCodigo).toString().trimmed() == u"S"});
+    m_thumbs->resize(kThumbColumns * kThumbWidth, ((ds.recordCount() + kThumbColumns - 1) / kThumbColumns) * kThumbHeight);
     loadVisibleThumbnails();
 }
 
@@ -328,12 +319,32 @@ void TBancoImagens::loadVisibleThumbnails()
 {
     if (m_thumbItems.empty() || m_tabs->currentWidget() != m_thumbArea)
         return;
+    // Only the lines in view get their check box and picture: an owner of thousands of items
+    // opens the tab at once, and its pictures are read as they scroll into view.
     const QRect visible(-m_thumbs->pos(), m_thumbArea->viewport()->size());
-    for (ThumbItem& item : m_thumbItems) {
-        if (item.loaded || !item.label || !visible.intersects(item.label->geometry()))
+    const int firstLine = std::max(0, visible.top() / kThumbHeight), lastLine = std::max(0, visible.bottom() / kThumbHeight);
+    const size_t end = std::min(m_thumbItems.size(), size_t(lastLine + 1) * kThumbColumns);
+    for (size_t i = size_t(firstLine) * kThumbColumns; i < end; ++i) {
+        ThumbItem& item = m_thumbItems[i];
+        if (item.made)
             continue;
-        item.loaded = true;
-        item.label->setPixmap(QPixmap::fromImage(m_banco.thumbnail(item.numero, item.code, QSize(300, 200))));
+        item.made = true;
+        const int numero = item.numero;
+        const QPoint at(int(i % kThumbColumns) * kThumbWidth, int(i / kThumbColumns) * kThumbHeight);
+        auto* check = new QCheckBox(QStringLiteral("Selecionar"), m_thumbs);
+        check->setObjectName(QStringLiteral("Selecionar%1").arg(numero));
+        check->setChecked(item.selected);
+        check->move(at);
+        connect(check, &QCheckBox::toggled, this, [this, numero](bool on) { m_banco.selecionar(numero, on); });
+        auto* picture = new QLabel(m_thumbs);
+        picture->setObjectName(QStringLiteral("Miniatura%1").arg(numero));
+        picture->setGeometry(QRect(at + QPoint(0, kThumbHeight - kPictureHeight), QSize(kThumbWidth, kPictureHeight)));
+        picture->setScaledContents(true);
+        const int icon = typeIcon(item.code);
+        picture->setPixmap(icon >= 0 ? typeIconPixmap(icon)
+                                     : QPixmap::fromImage(m_banco.thumbnail(numero, item.code, QSize(kThumbWidth, kPictureHeight))));
+        check->show();
+        picture->show();
     }
 }
 

@@ -56,8 +56,8 @@ private:
     struct ThumbItem {
         int numero;
         QString code;
-        QPointer<QLabel> label;
-        bool loaded = false;
+        bool selected = false;
+        bool made = false; // its check box and picture exist
     };
     void updateStates();
     void showCurrent();

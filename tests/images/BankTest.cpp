@@ -183,6 +183,32 @@ TEST_F(BankTest, BitmapBytesAreShownAndFromThenOnStoredAsJpeg)
     EXPECT_EQ(rows()[1].imagem, QByteArray("garbage"));
 }
 
+TEST_F(BankTest, AStoredPictureShowsAtOnceWithoutReadingItBack)
+{
+    insertRow(QStringLiteral("bensa1"), QStringLiteral("FOTO"), encoded(picture(40, 30, Qt::red), "JPEG"), QStringLiteral("JPG"));
+    bank.setOwner(QStringLiteral("bensa1"));
+    bank.open();
+    ASSERT_EQ(bank.view().image.size(), QSize(40, 30));
+    const int reads = bank.blobReads();
+
+    // Replaced on the same item: the new picture shows, never the one decoded before.
+    QImage translucent = picture(20, 10, Qt::blue).convertToFormat(QImage::Format_ARGB32);
+    translucent.setPixelColor(0, 0, QColor(0, 0, 255, 0));
+    ASSERT_TRUE(bank.addPicture(translucent));
+    const images::ItemView shown = bank.view();
+    ASSERT_EQ(shown.image.size(), QSize(20, 10));
+    EXPECT_LT(qRed(shown.image.pixel(10, 5)), 60);
+    EXPECT_GT(qBlue(shown.image.pixel(10, 5)), 200);
+    EXPECT_EQ(bank.currentBytes(), rows()[0].imagem);
+    EXPECT_EQ(bank.blobReads(), reads);
+
+    // Read afresh, the stored bytes give the same picture.
+    bank.close();
+    bank.open();
+    EXPECT_EQ(bank.view().image.size(), QSize(20, 10));
+    EXPECT_EQ(bank.blobReads(), reads + 1);
+}
+
 TEST_F(BankTest, ExportAllNeverOverwrites)
 {
     insertRow(QStringLiteral("bensa1"), QStringLiteral("FOTO"), QByteArray("one"), QStringLiteral("JPG"));

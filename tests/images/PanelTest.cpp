@@ -199,22 +199,24 @@ TEST_F(PanelTest, ThumbnailsAreReadAsTheyScrollIntoView)
     const int firstScreen = bank.blobReads() - opened;
     EXPECT_GT(firstScreen, 0);
     EXPECT_LE(firstScreen, perScreen);
-    const auto thumb = [this, &bank](int row) {
+    // A thumbnail out of view may not exist yet; once shown it holds its picture.
+    const auto loaded = [this, &bank](int row) {
         const int numero = bank.dataset().rowValue(row, bank.dataset().fieldIndex(QStringLiteral("NUMERO"))).toInt();
-        return panel->findChild<QLabel*>(QStringLiteral("Miniatura%1").arg(numero));
+        const auto* label = panel->findChild<QLabel*>(QStringLiteral("Miniatura%1").arg(numero));
+        return label && !label->pixmap().isNull();
     };
-    EXPECT_FALSE(thumb(0)->pixmap().isNull());
-    EXPECT_TRUE(thumb(kItems - 1)->pixmap().isNull());
+    EXPECT_TRUE(loaded(0));
+    EXPECT_FALSE(loaded(kItems - 1));
 
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(area, Qt::Key_PageDown);
     QCoreApplication::processEvents();
     EXPECT_GT(bank.blobReads() - opened, firstScreen);
     EXPECT_LT(bank.blobReads() - opened, kItems);
-    EXPECT_TRUE(thumb(kItems - 1)->pixmap().isNull());
+    EXPECT_FALSE(loaded(kItems - 1));
     while (area->verticalScrollBar()->value() < area->verticalScrollBar()->maximum())
         QTest::keyClick(area, Qt::Key_PageDown);
-    EXPECT_FALSE(thumb(kItems - 1)->pixmap().isNull());
+    EXPECT_TRUE(loaded(kItems - 1));
 }
 
 } // namespace
