@@ -343,19 +343,9 @@ void BM_RawDia(benchmark::State& state)
 // An entry opened from the day list with its participants, notes, assets and the first
 // asset's occurrences; next and prior over the list.
 
-class QuietPrompter : public data::Prompter {
-public:
-    data::Button message(data::MessageKind, const QString& text, data::Buttons) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        return data::Button::Ok;
-    }
-    bool input(const QString&, const QString&, QString&, bool) override { return false; }
-};
-
 // The entry page's rules over the list of 31 days (one day's for opening entries).
 struct Window {
-    QuietPrompter prompter;
+    StderrPrompter prompter;
     maintenance::AgendaController form;
     explicit Window(SeededSuite& s, bool oneDay)
         : form(*s.sgbd, prompter, s.session, data::Clock::current(), [] { return records::Rights{true, true, true}; })

@@ -124,17 +124,24 @@ std::vector<Item> items()
     return out;
 }
 
-// What showing an item needs at least: its bytes, decoded when they are a picture.
-qint64 decode(db::Statement& bytes, const Item& item)
+// One item's bytes by key, decoded as the JPEG they are.
+QImage readPicture(db::Statement& bytes, qint64 numero)
 {
-    if (!images::isPictureCode(item.code))
-        return 0;
-    bytes.setParam(QStringLiteral("NUMERO"), item.numero);
+    bytes.setParam(QStringLiteral("NUMERO"), numero);
     bytes.open();
     QImage image;
     if (bytes.fetch())
         image.loadFromData(bytes.value(0).toByteArray(), "JPEG");
     bytes.close();
+    return image;
+}
+
+// What showing an item needs at least: its bytes, decoded when they are a picture.
+qint64 decode(db::Statement& bytes, const Item& item)
+{
+    if (!images::isPictureCode(item.code))
+        return 0;
+    const QImage image = readPicture(bytes, item.numero);
     benchmark::DoNotOptimize(image.bits());
     return image.width();
 }
@@ -253,12 +260,7 @@ void BM_RawPaintOwner(benchmark::State& state)
         }
         list.close();
         db::Statement bytes(imagens(), kBytesSql);
-        bytes.setParam(QStringLiteral("NUMERO"), first.numero);
-        bytes.open();
-        QImage picture;
-        if (bytes.fetch())
-            picture.loadFromData(bytes.value(0).toByteArray(), "JPEG");
-        bytes.close();
+        const QImage picture = readPicture(bytes, first.numero);
         const QSize fitted = picture.size().scaled(l.picture.size(), Qt::KeepAspectRatio);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRect(l.picture.topLeft() + QPoint((l.picture.width() - fitted.width()) / 2, (l.picture.height() - fitted.height()) / 2),
@@ -389,13 +391,7 @@ void BM_RawThumbnails(benchmark::State& state)
     db::Statement bytes(imagens(), kBytesSql);
     for (auto _ : state) {
         for (const Item& item : shown) {
-            bytes.setParam(QStringLiteral("NUMERO"), item.numero);
-            bytes.open();
-            QImage image;
-            if (bytes.fetch())
-                image.loadFromData(bytes.value(0).toByteArray(), "JPEG");
-            bytes.close();
-            const QImage thumb = image.scaled(QSize(300, 200), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QImage thumb = readPicture(bytes, item.numero).scaled(QSize(300, 200), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             benchmark::DoNotOptimize(thumb.constBits());
         }
     }

@@ -46,19 +46,9 @@ const QString kListing = QStringLiteral("SELECT MANUTENCAO.VALOR, MANUTENCAO.BEN
 // What the posting runs write, to find it again and delete it.
 const QString kPosted = QStringLiteral("Ocorrência de medição");
 
-class QuietPrompter : public data::Prompter {
-public:
-    data::Button message(data::MessageKind, const QString& text, data::Buttons) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        return data::Button::Ok;
-    }
-    bool input(const QString&, const QString&, QString&, bool) override { return false; }
-};
-
 // The asset window's rules on asset `code`, "Dados Gerais" with its occurrence list shown.
 struct Window {
-    QuietPrompter prompter;
+    StderrPrompter prompter;
     assets::BensatController form;
     Window(Suite& s, qint64 code)
         : form(*s.sgbd, *s.dados, prompter, s.session, data::Clock::current(), [] { return records::Rights{true, true, true}; })

@@ -4,6 +4,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/PdfOutput.h"
 #include "support/SuiteFixture.h"
+#include "support/Widgets.h"
 
 #include <assets/TCad_Setores.h>
 #include <assets/TEscolheUnidade.h>
@@ -33,13 +34,7 @@ using reports::TFiltroBensat;
 
 namespace {
 
-template <typename W>
-W* child(QWidget* parent, const char* name)
-{
-    W* w = parent->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
+using testsupport::child;
 
 // From the keyboard: the focus on the control, then the key.
 void press(QWidget* parent, const char* name, Qt::Key key = Qt::Key_Space)

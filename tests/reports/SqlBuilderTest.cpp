@@ -3,6 +3,7 @@
 #include "support/PdfOutput.h"
 #include "support/PreviewPeek.h"
 #include "support/SuiteFixture.h"
+#include "support/Widgets.h"
 #include "support/Typing.h"
 
 #include <data/Clock.h>
@@ -43,13 +44,7 @@ using reports::TFormSQL;
 
 namespace {
 
-template <typename W>
-W* child(QWidget* parent, const char* name)
-{
-    W* w = parent->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
+using testsupport::child;
 
 void click(QWidget* parent, const char* name)
 {
