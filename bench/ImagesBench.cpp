@@ -14,7 +14,9 @@
 //   - importing a folder of 200 JPEGs into another owner vs one prepared insert and commit
 //     per file, then its removal;
 //   - one page of SANE's test backend stored on the current item vs sane_open/sane_start/
-//     sane_read of the same page and its JPEG encoding.
+//     sane_read of the same page and its JPEG encoding, and vs the same with the JPEG written
+//     over an item's bytes and committed (the database keeps forced writes: the commit waits
+//     for the disk, which the floor without it leaves out).
 // The list's statement must read IMAGENS through its owner index.
 //
 //   build/bench/bench_images --benchmark_enable_random_interleaving=true
@@ -47,6 +49,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sane/sane.h>
+
+#include <optional>
 
 namespace {
 
@@ -521,28 +525,32 @@ void BM_ScanStored(benchmark::State& state)
     state.counters["width"] = width;
 }
 
-void BM_RawScan(benchmark::State& state)
-{
-    if (sane_init(nullptr, nullptr) != SANE_STATUS_GOOD) {
-        state.SkipWithError("no SANE");
-        return;
+// The test device opened, read to the end and closed, its page encoded as the bank stores it.
+struct RawScanner {
+    QByteArray name;
+    bool ok = false;
+    RawScanner()
+    {
+        if (sane_init(nullptr, nullptr) != SANE_STATUS_GOOD)
+            return;
+        const SANE_Device** devices = nullptr;
+        if (sane_get_devices(&devices, SANE_TRUE) == SANE_STATUS_GOOD && devices && devices[0]) {
+            name = devices[0]->name;
+            ok = true;
+        }
     }
-    const SANE_Device** devices = nullptr;
-    if (sane_get_devices(&devices, SANE_TRUE) != SANE_STATUS_GOOD || !devices || !devices[0]) {
-        sane_exit();
-        state.SkipWithError("no test device");
-        return;
-    }
-    const QByteArray name = devices[0]->name;
-    int width = 0;
-    for (auto _ : state) {
+    ~RawScanner() { sane_exit(); }
+    RawScanner(const RawScanner&) = delete;
+    RawScanner& operator=(const RawScanner&) = delete;
+
+    // The JPEG of one page and the page's width; an empty JPEG when the device failed.
+    std::pair<QByteArray, int> scanJpeg()
+    {
         SANE_Handle h = nullptr;
         SANE_Parameters par{};
         if (sane_open(name.constData(), &h) != SANE_STATUS_GOOD || sane_start(h) != SANE_STATUS_GOOD ||
-            sane_get_parameters(h, &par) != SANE_STATUS_GOOD || par.format != SANE_FRAME_RGB || par.depth != 8) {
-            state.SkipWithError("the test device did not scan");
-            break;
-        }
+            sane_get_parameters(h, &par) != SANE_STATUS_GOOD || par.format != SANE_FRAME_RGB || par.depth != 8)
+            return {};
         QByteArray bytes;
         bytes.reserve(qsizetype(par.lines) * par.bytes_per_line);
         SANE_Byte chunk[64 * 1024];
@@ -557,10 +565,50 @@ void BM_RawScan(benchmark::State& state)
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
         page.save(&buffer, "JPEG", 90);
-        benchmark::DoNotOptimize(jpeg.data());
-        width = page.width();
+        return {jpeg, page.width()};
     }
-    sane_exit();
+};
+
+// 0: the page scanned and encoded; 1: also written over one item's bytes and committed, as
+// durably as the bank stores it (the database keeps forced writes: the commit waits for the
+// disk).
+void BM_RawScan(benchmark::State& state)
+{
+    const bool store = state.range(0) == 1;
+    RawScanner scanner;
+    if (!scanner.ok) {
+        state.SkipWithError("no SANE test device");
+        return;
+    }
+    const QString owner = kScanOwner + QStringLiteral("-raw");
+    std::optional<db::Statement> update;
+    if (store) {
+        db::Statement::exec(imagens(), QStringLiteral("INSERT INTO IMAGENS (TIPO, NOME, EXTENSAO) VALUES (:TIPO, 'DIGITALIZADO', 'JPG')"),
+                            {{QStringLiteral("TIPO"), owner}});
+        imagens().commitRetaining();
+        update.emplace(imagens(), QStringLiteral("UPDATE IMAGENS SET IMAGEM = :IMAGEM, EXTENSAO = 'JPG' WHERE TIPO = :TIPO"));
+    }
+    int width = 0;
+    for (auto _ : state) {
+        const auto [jpeg, w] = scanner.scanJpeg();
+        if (jpeg.isEmpty()) {
+            state.SkipWithError("the test device did not scan");
+            break;
+        }
+        benchmark::DoNotOptimize(jpeg.data());
+        if (update) {
+            update->setParam(QStringLiteral("IMAGEM"), jpeg);
+            update->setParam(QStringLiteral("TIPO"), owner);
+            update->execute();
+            imagens().commitRetaining();
+        }
+        width = w;
+    }
+    if (store) {
+        update.reset();
+        db::Statement::exec(imagens(), QStringLiteral("DELETE FROM IMAGENS WHERE TIPO = :TIPO"), {{QStringLiteral("TIPO"), owner}});
+        imagens().commitRetaining();
+    }
     state.counters["width"] = width;
 }
 
@@ -576,12 +624,13 @@ BENCHMARK(BM_RawThumbnails)->Unit(benchmark::kMillisecond)->Repetitions(3)->Disp
 BENCHMARK(BM_ImportFolder)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
 BENCHMARK(BM_RawImportFolder)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
 BENCHMARK(BM_ScanStored)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
-BENCHMARK(BM_RawScan)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
+BENCHMARK(BM_RawScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly();
 
 const bool kRatios = compare("BM_OpenOwner/0", "BM_RawOpenOwner", 2.0) &&
                      compare("BM_OpenOwner/1", "BM_RawPaintOwner", 2.0) && compare("BM_NextItem", "BM_RawNextItem", 2.0) &&
                      compare("BM_ExportAll", "BM_RawExportAll", 2.0) && compare("BM_Thumbnails", "BM_RawThumbnails", 1.5) &&
-                     compare("BM_ImportFolder", "BM_RawImportFolder", 1.3) && compare("BM_ScanStored", "BM_RawScan", 1.2);
+                     compare("BM_ImportFolder", "BM_RawImportFolder", 1.3) && compare("BM_ScanStored", "BM_RawScan/0", 1.2) &&
+                     compare("BM_ScanStored", "BM_RawScan/1", 1.2);
 
 } // namespace
 

@@ -48,6 +48,62 @@ QImage fittedTo(const QImage& image, const QSize& box)
 
 } // namespace
 
+// The picture label. Fitted, it keeps the picture as decoded and scales it when it is
+// painted, once for each size of the box: a picture never seen is never scaled, and a
+// resized panel shows it fitted again.
+class ItemDisplay::PictureLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void showFitted(const QImage& image)
+    {
+        QLabel::clear();
+        m_source = image;
+        m_scaled = QPixmap();
+        updateGeometry();
+        update();
+    }
+    void showAsIs(const QPixmap& pixmap)
+    {
+        m_source = QImage();
+        m_scaled = QPixmap();
+        setPixmap(pixmap);
+    }
+    void clearPicture()
+    {
+        m_source = QImage();
+        m_scaled = QPixmap();
+        QLabel::clear();
+    }
+    bool showsSomething() const { return !m_source.isNull() || !pixmap().isNull(); }
+
+    // Fitted, the picture asks for no room of its own: the scroll area gives it the viewport.
+    QSize sizeHint() const override { return m_source.isNull() ? QLabel::sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return m_source.isNull() ? QLabel::minimumSizeHint() : QSize(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (m_source.isNull()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        const QRect box = contentsRect();
+        const QSize size = m_source.size().scaled(box.size(), Qt::KeepAspectRatio);
+        if (size.isEmpty())
+            return;
+        if (m_scaled.size() != size)
+            m_scaled = QPixmap::fromImage(fittedTo(m_source, size));
+        QPainter painter(this);
+        painter.drawPixmap(QRect(box.topLeft() + QPoint((box.width() - size.width()) / 2, (box.height() - size.height()) / 2), size),
+                           m_scaled);
+    }
+
+private:
+    QImage m_source;
+    QPixmap m_scaled;
+};
+
 ItemDisplay::ItemDisplay(bool pdfViewer, QWidget* parent) : QWidget(parent), m_pdfViewer(pdfViewer)
 {
     setObjectName(QStringLiteral("ImagemIndividual"));
@@ -57,7 +113,7 @@ ItemDisplay::ItemDisplay(bool pdfViewer, QWidget* parent) : QWidget(parent), m_p
     layout->addWidget(m_pages);
     m_pictureArea = new QScrollArea(m_pages);
     m_pictureArea->setObjectName(QStringLiteral("AreaImagem"));
-    m_picture = new QLabel(m_pictureArea);
+    m_picture = new PictureLabel(m_pictureArea);
     m_picture->setObjectName(QStringLiteral("Imagem"));
     m_picture->setAlignment(Qt::AlignCenter);
     m_pictureArea->setWidget(m_picture);
@@ -79,6 +135,16 @@ ItemDisplay::~ItemDisplay()
     // The document reads from the buffer until it is closed.
     if (m_pdf)
         m_pdf->close();
+}
+
+QLabel* ItemDisplay::picture() const
+{
+    return m_picture;
+}
+
+bool ItemDisplay::showsPicture() const
+{
+    return m_picture->showsSomething();
 }
 
 bool ItemDisplay::showingPdf() const
@@ -113,21 +179,22 @@ void ItemDisplay::display(const ItemView& v, bool fitted)
         m_pictureKey = 0;
     switch (v.kind) {
     case ItemView::Kind::Empty:
-        m_picture->clear();
+        m_picture->clearPicture();
         break;
-    case ItemView::Kind::Picture: {
-        const QSize box = fitted ? m_pictureArea->viewport()->size() : QSize();
-        // Every change of state asks again; the same picture in the same box is not scaled again.
-        if (v.image.cacheKey() == m_pictureKey && box == m_pictureBox && !m_picture->pixmap().isNull())
+    case ItemView::Kind::Picture:
+        // Every change of state asks again; the same picture shown the same way is kept.
+        if (v.image.cacheKey() == m_pictureKey && fitted == m_pictureFitted && m_picture->showsSomething())
             break;
         m_pictureKey = v.image.cacheKey();
-        m_pictureBox = box;
-        m_picture->setPixmap(QPixmap::fromImage(box.isEmpty() ? v.image : fittedTo(v.image, box)));
+        m_pictureFitted = fitted;
+        if (fitted)
+            m_picture->showFitted(v.image);
+        else
+            m_picture->showAsIs(QPixmap::fromImage(v.image));
         break;
-    }
     case ItemView::Kind::Pdf:
     case ItemView::Kind::Icon:
-        m_picture->setPixmap(typeIconPixmap(v.icon));
+        m_picture->showAsIs(typeIconPixmap(v.icon));
         break;
     }
 }

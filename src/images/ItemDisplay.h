@@ -29,23 +29,27 @@ public:
     void display(const ItemView& view, bool fitted);
     // The picture shown now (null for documents and icons).
     const QImage& shownImage() const { return m_shown; }
-    QLabel* picture() const { return m_picture; }
+    // The label the picture or icon is drawn in (for its context menu).
+    QLabel* picture() const;
+    // Whether a picture or an icon is shown.
+    bool showsPicture() const;
     QPdfDocument* pdfDocument() const { return m_pdf; }
     bool showingPdf() const;
 
 private:
+    class PictureLabel;
     bool m_pdfViewer;
     QStackedWidget* m_pages = nullptr;
     QScrollArea* m_pictureArea = nullptr;
-    QLabel* m_picture = nullptr;
+    PictureLabel* m_picture = nullptr;
     QPdfView* m_pdfView = nullptr;
     QPdfDocument* m_pdf = nullptr;
     QByteArray m_pdfBytes;
     QBuffer m_pdfBuffer;
     QImage m_shown;
-    // The picture last scaled and the box it was scaled to.
+    // The picture shown last and whether it was fitted.
     qint64 m_pictureKey = 0;
-    QSize m_pictureBox;
+    bool m_pictureFitted = false;
 };
 
 } // namespace images

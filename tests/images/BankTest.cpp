@@ -271,6 +271,23 @@ TEST_F(BankTest, FolderImportAddsPagesAndDeletesOnlyStoredFiles)
     EXPECT_FALSE(QFile::exists(in.filePath(QStringLiteral("a.jpg"))));
     EXPECT_TRUE(QFile::exists(in.filePath(QStringLiteral("c.jpg"))));
 
+    // A picture cut short is a picture still: its bytes are kept exactly as the file held
+    // them, so removing the file loses nothing.
+    prompter.clear();
+    QFile::remove(in.filePath(QStringLiteral("b.jpg")));
+    QFile::remove(in.filePath(QStringLiteral("c.jpg")));
+    QImage detailed(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < detailed.height(); ++y)
+        for (int x = 0; x < detailed.width(); ++x)
+            detailed.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x * y) % 256));
+    const QByteArray whole = encoded(detailed, "JPEG");
+    writeFile(in.filePath(QStringLiteral("meia.jpg")), whole.left(whole.size() / 2));
+    EXPECT_EQ(bank.importFolder(in.path()), 1);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Imagens Importadas com Sucesso")});
+    ASSERT_EQ(rows().size(), 11u);
+    EXPECT_EQ(rows().back().imagem, whole.left(whole.size() / 2));
+    EXPECT_FALSE(QFile::exists(in.filePath(QStringLiteral("meia.jpg"))));
+
     prompter.clear();
     const QDir empty(work.filePath(QStringLiteral("empty")));
     ASSERT_TRUE(empty.mkpath(QStringLiteral(".")));

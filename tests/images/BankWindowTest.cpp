@@ -6,6 +6,7 @@
 #include <assets/IndexDescriptionForm.h>
 #include <assets/TCad_Bensat.h>
 #include <data/IniFile.h>
+#include <images/ItemDisplay.h>
 #include <images/TBancoImagens.h>
 
 #include <QCheckBox>
@@ -101,7 +102,7 @@ TEST_F(BankWindowTest, AssetPicturesFromFileAndClipboardWithTheModelsOnes)
     chooser.files = {file};
     press(tela, "Arquivo");
     EXPECT_EQ(stored(assetKey), QStringList{QStringLiteral("PLACA DE PATRIMONIO")});
-    EXPECT_FALSE(tela->findChild<QLabel*>(QStringLiteral("Imagem"))->pixmap().isNull());
+    EXPECT_TRUE(tela->findChild<images::ItemDisplay*>()->showsPicture());
 
     // Nothing on the clipboard: nothing happens; a picture there becomes the item's.
     QApplication::clipboard()->setText(QStringLiteral("texto"));

@@ -3,6 +3,7 @@
 #include "ImageFixture.h"
 
 #include <data/IniFile.h>
+#include <images/ItemDisplay.h>
 #include <images/TBancoImagens.h>
 
 #include <QLabel>
@@ -124,13 +125,40 @@ TEST_F(PanelTest, PdfItemsShowTheirOwnBytesAsStoredNow)
     insertRow(QStringLiteral("empresa"), QStringLiteral("QUEBRADO"), QByteArray("not a pdf"), QStringLiteral("PDF"));
     panel->banco().showStored(rows(QStringLiteral("NOME = 'QUEBRADO'"))[0].numero);
     EXPECT_FALSE(view->isVisible());
-    EXPECT_FALSE(panel->findChild<QLabel*>(QStringLiteral("Imagem"))->pixmap().isNull());
+    EXPECT_TRUE(panel->findChild<images::ItemDisplay*>()->showsPicture());
 
     // A picture item hides the document again.
     insertRow(QStringLiteral("empresa"), QStringLiteral("FOTO"), encoded(picture(30, 20), "JPEG"), QStringLiteral("JPG"));
     panel->banco().showStored(rows(QStringLiteral("NOME = 'FOTO'"))[0].numero);
     EXPECT_FALSE(view->isVisible());
-    EXPECT_FALSE(panel->findChild<QLabel*>(QStringLiteral("Imagem"))->pixmap().isNull());
+    EXPECT_TRUE(panel->findChild<images::ItemDisplay*>()->showsPicture());
+}
+
+TEST_F(PanelTest, AnExpandedPictureFillsItsBoxAndFollowsItsSize)
+{
+    insertRow(QStringLiteral("empresa"), QStringLiteral("FOTO"), encoded(picture(30, 20, Qt::red), "JPEG"), QStringLiteral("JPG"));
+    showOwner(QStringLiteral("empresa"));
+    auto* label = panel->findChild<QLabel*>(QStringLiteral("Imagem"));
+    // Near the right edge of the picture fitted to the box, half-way down: inside the picture
+    // only when it is fitted.
+    const auto edgeIsPicture = [label] {
+        const QImage shown = label->grab().toImage();
+        const QSize fitted = QSize(30, 20).scaled(shown.size(), Qt::KeepAspectRatio);
+        const QColor c = shown.pixelColor(shown.width() / 2 + fitted.width() * 9 / 20, shown.height() / 2);
+        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    };
+    EXPECT_TRUE(edgeIsPicture());
+    const QSize before = label->size();
+    host.resize(host.width(), host.height() - 200);
+    QCoreApplication::processEvents();
+    ASSERT_NE(label->size(), before);
+    EXPECT_TRUE(edgeIsPicture());
+
+    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("Expandir")), Qt::LeftButton);
+    EXPECT_FALSE(edgeIsPicture());
+    EXPECT_EQ(label->pixmap().size(), QSize(30, 20));
+    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("Expandir")), Qt::LeftButton);
+    EXPECT_TRUE(edgeIsPicture());
 }
 
 TEST_F(PanelTest, QuickInvoiceFromTheImportFolderOrAChosenFile)
