@@ -4,6 +4,8 @@
 // wall and CPU time of the engine's side over the floor's, against the target. A program
 // names its pairs with compare() before running; the registry lives for the program.
 
+#include <db/LocalTime.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -75,9 +77,11 @@ private:
     std::map<std::string, Seconds> m_times;
 };
 
-// Initialise, run with the ratio reporter, shut down.
+// Initialise, run with the ratio reporter, shut down. Timestamps convert as in the program,
+// with the local zone named once.
 inline int runBenchmarks(int& argc, char** argv)
 {
+    db::nameLocalTimeZone();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

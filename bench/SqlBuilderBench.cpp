@@ -2,7 +2,8 @@
 // model holds the first 100 rows, each formatted as the grid shows it, for three statements
 // (a listing in key order, the stored "Valor dos Bens por Setor" and "Bens Adquiridos no
 // Período" over a year), against the floor: the client API preparing, executing and
-// fetching the same 100 rows read-only on an attachment of its own as the query user.
+// fetching the same 100 rows read-only on an attachment of its own as the query user, on the
+// benchmark's thread and, as the builder runs, on a worker thread.
 //
 //   build/bench/bench_sqlbuilder --benchmark_enable_random_interleaving=true
 
@@ -17,6 +18,10 @@
 #include <QEventLoop>
 #include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -195,11 +200,59 @@ void BM_RawFirst100(benchmark::State& state)
         state.counters["rows"] = raw.read(c);
 }
 
+// The same floor read on a thread of its own, handed there and back as the builder's run
+// is: what moving the work off the GUI thread costs by itself on this machine.
+void BM_RawFirst100OnWorker(benchmark::State& state)
+{
+    Suite& s = suite(kAssets);
+    const Case c = caseOf(s, static_cast<int>(state.range(0)));
+    static RawReader raw(s.sgbd->queryParams());
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool go = false, quit = false;
+    QObject owner;
+    QEventLoop* waiting = nullptr;
+    int rows = 0;
+    std::thread worker([&] {
+        for (;;) {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [&] { return go || quit; });
+            if (quit)
+                return;
+            go = false;
+            lock.unlock();
+            rows = raw.read(c);
+            QMetaObject::invokeMethod(&owner, [&] { waiting->quit(); }, Qt::QueuedConnection);
+        }
+    });
+    for (auto _ : state) {
+        QEventLoop loop;
+        waiting = &loop;
+        {
+            std::lock_guard lock(mutex);
+            go = true;
+        }
+        wake.notify_one();
+        loop.exec();
+        state.counters["rows"] = rows;
+    }
+    {
+        std::lock_guard lock(mutex);
+        quit = true;
+    }
+    wake.notify_one();
+    worker.join();
+}
+
 // 0: the key-order listing; 1 and 2: the stored reports.
 BENCHMARK(BM_Atualizar)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly();
 BENCHMARK(BM_RawFirst100)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly();
+BENCHMARK(BM_RawFirst100OnWorker)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly();
 const bool kPairs = compare("BM_Atualizar/0", "BM_RawFirst100/0", 2.0) && compare("BM_Atualizar/1", "BM_RawFirst100/1", 2.0) &&
-                    compare("BM_Atualizar/2", "BM_RawFirst100/2", 2.0);
+                    compare("BM_Atualizar/2", "BM_RawFirst100/2", 2.0) &&
+                    compare("BM_Atualizar/0", "BM_RawFirst100OnWorker/0", 2.0) &&
+                    compare("BM_Atualizar/1", "BM_RawFirst100OnWorker/1", 2.0) &&
+                    compare("BM_Atualizar/2", "BM_RawFirst100OnWorker/2", 2.0);
 
 } // namespace
 

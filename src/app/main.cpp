@@ -21,6 +21,7 @@
 #include <data/Sgbd.h>
 #include <data/TDados.h>
 #include <records/RecordForm.h>
+#include <db/LocalTime.h>
 #include <db/Statement.h>
 #include <messaging/MailQueueWorker.h>
 #include <ui/MessageBoxPrompter.h>
@@ -34,6 +35,7 @@
 
 int main(int argc, char* argv[])
 {
+    db::nameLocalTimeZone();
     app::Application application(argc, argv);
     app::Application::setApplicationName(QStringLiteral("Sistema de Controle Bensatonial"));
     app::Application::setApplicationVersion(data::Maker::version());

@@ -28,21 +28,6 @@ std::pair<qsizetype, qsizetype> digitRun(const QString& section)
     return {first, last};
 }
 
-QString formatNumberPattern(double value, const QString& pattern)
-{
-    const QString section = pattern.section(u';', 0, 0);
-    const auto [first, last] = digitRun(section);
-    if (first < 0)
-        return section;
-    const QString body = section.mid(first, last - first + 1);
-    const qsizetype point = body.indexOf(u'.');
-    const int decimals = point < 0 ? 0 : static_cast<int>(body.size() - point - 1);
-    const QString digits = db::formatNumber(std::fabs(value), decimals, body.contains(u','));
-    // A value that rounds to zero shows no sign.
-    const bool negative = value < 0 && std::any_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
-    return (negative ? QStringLiteral("-") : QString()) + section.left(first) + digits + section.mid(last + 1);
-}
-
 // Date patterns as the stored reports write them ("dd/mm/yyyy hh:nn": "m" is the month,
 // "n" the minutes, and "mm" right after the hours the minutes too) in Qt's terms.
 QString qtDatePattern(const QString& pattern)
@@ -115,25 +100,63 @@ QString sqlMaskFormat(const QString& mascara)
     return mascara.trimmed();
 }
 
-QString formatSqlValue(const db::Column& column, const QVariant& value, const QString& pattern)
+SqlValueFormat::SqlValueFormat(const db::Column& column, const QString& pattern) : m_column(column)
+{
+    if (pattern.isEmpty())
+        return;
+    if (isSqlNumber(column.type)) {
+        const QString section = pattern.section(u';', 0, 0);
+        const auto [first, last] = digitRun(section);
+        if (first < 0) {
+            m_kind = Kind::Constant;
+            m_before = section;
+            return;
+        }
+        m_kind = Kind::Number;
+        const QString body = section.mid(first, last - first + 1);
+        const qsizetype point = body.indexOf(u'.');
+        m_decimals = point < 0 ? 0 : static_cast<int>(body.size() - point - 1);
+        m_thousands = body.contains(u',');
+        m_before = section.left(first);
+        m_after = section.mid(last + 1);
+    } else if (isSqlDateTime(column.type)) {
+        m_kind = Kind::Date;
+        m_before = qtDatePattern(pattern);
+    } else {
+        m_mask = ui::EditMask::parse(pattern);
+        if (!m_mask.isEmpty())
+            m_kind = Kind::Mask;
+    }
+}
+
+QString SqlValueFormat::text(const QVariant& value) const
 {
     if (value.isNull())
         return {};
-    if (pattern.isEmpty())
-        return db::DatasetModel::display(column, value);
-    if (isSqlNumber(column.type))
-        return formatNumberPattern(value.toDouble(), pattern);
-    if (isSqlDateTime(column.type)) {
-        const QString qt = qtDatePattern(pattern);
-        switch (column.type) {
-        case db::FieldType::Date: return value.toDate().toString(qt);
-        case db::FieldType::Time: return QDateTime(QDate(1899, 12, 30), value.toTime()).toString(qt);
-        default: return value.toDateTime().toString(qt);
-        }
+    switch (m_kind) {
+    case Kind::Plain: return db::DatasetModel::display(m_column, value);
+    case Kind::Constant: return m_before;
+    case Kind::Number: {
+        const double number = value.toDouble();
+        const QString digits = db::formatNumber(std::fabs(number), m_decimals, m_thousands);
+        // A value that rounds to zero shows no sign.
+        const bool negative = number < 0 && std::any_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+        return (negative ? QStringLiteral("-") : QString()) + m_before + digits + m_after;
     }
-    const QString text = db::DatasetModel::display(column, value);
-    const ui::EditMask mask = ui::EditMask::parse(pattern);
-    return mask.isEmpty() ? text : mask.display(text);
+    case Kind::Date:
+        switch (m_column.type) {
+        case db::FieldType::Date: return value.toDate().toString(m_before);
+        case db::FieldType::Time: return QDateTime(QDate(1899, 12, 30), value.toTime()).toString(m_before);
+        default: return value.toDateTime().toString(m_before);
+        }
+    case Kind::Mask: return m_mask.display(db::DatasetModel::display(m_column, value));
+    }
+    return {};
+}
+
+QString formatSqlValue(const db::Column& column, const QVariant& value, const QString& pattern)
+{
+    return SqlValueFormat(column, pattern).text(value);
 }
 
 QString sqlSpreadsheetFormat(const QString& pattern, db::FieldType type)
@@ -197,9 +220,10 @@ void SqlResultModel::setResult(const SqlReportResult* result, std::vector<SqlCol
     beginResetModel();
     m_result = result;
     m_definitions = std::move(definitions);
-    m_patterns.clear();
-    for (const SqlColumnDefinition& d : m_definitions)
-        m_patterns.push_back(sqlMaskFormat(d.mascara));
+    m_formats.clear();
+    if (m_result)
+        for (std::size_t k = 0; k < m_result->columns.size(); ++k)
+            m_formats.emplace_back(m_result->columns[k], k < m_definitions.size() ? sqlMaskFormat(m_definitions[k].mascara) : QString());
     m_shown = m_result ? static_cast<int>(std::min<std::size_t>(m_result->rows.size(), kBatch)) : 0;
     endResetModel();
 }
@@ -216,11 +240,9 @@ const SqlColumnDefinition* SqlResultModel::definition(int column) const
 
 QString SqlResultModel::text(int row, int column) const
 {
-    if (!m_result || row < 0 || row >= static_cast<int>(m_result->rows.size()) || column < 0 || column >= columnCount())
+    if (!m_result || row < 0 || row >= static_cast<int>(m_result->rows.size()) || column < 0 || column >= static_cast<int>(m_formats.size()))
         return {};
-    const db::Column& c = m_result->columns[static_cast<std::size_t>(column)];
-    const QVariant& v = m_result->rows[static_cast<std::size_t>(row)].at(column);
-    return formatSqlValue(c, v, definition(column) ? m_patterns[static_cast<std::size_t>(column)] : QString());
+    return m_formats[static_cast<std::size_t>(column)].text(m_result->rows[static_cast<std::size_t>(row)].at(column));
 }
 
 int SqlResultModel::rowCount(const QModelIndex& parent) const

@@ -2,6 +2,8 @@
 
 #include "SqlReportRunner.h"
 
+#include <ui/EditMask.h>
+
 #include <QAbstractTableModel>
 #include <vector>
 
@@ -33,6 +35,22 @@ QString sqlMaskFormat(const QString& mascara);
 // anything else through the pattern as an edit mask. An empty pattern shows the value as
 // the grids do.
 QString formatSqlValue(const db::Column& column, const QVariant& value, const QString& pattern);
+// formatSqlValue() with the pattern read once, for the many values of one column. A value.
+class SqlValueFormat {
+public:
+    SqlValueFormat(const db::Column& column, const QString& pattern);
+    QString text(const QVariant& value) const;
+
+private:
+    // Plain: as the grids show it; Constant: a number pattern without digits, shown as written.
+    enum class Kind { Plain, Constant, Number, Date, Mask };
+    db::Column m_column;
+    Kind m_kind = Kind::Plain;
+    QString m_before, m_after; // Number: the text around the digits; Date: Qt's pattern; Constant: the text
+    int m_decimals = 0;
+    bool m_thousands = false;
+    ui::EditMask m_mask;
+};
 Qt::Alignment sqlAlignment(const QString& alinhamento);
 // The spreadsheet number format of a column's pattern (see sqlMaskFormat) for a result
 // column of that type: the text around a number's digits quoted ("R$ #,##0.00" becomes
@@ -75,7 +93,7 @@ private:
     const SqlReportResult* m_result = nullptr;
     SqlReportJob* m_job = nullptr;
     std::vector<SqlColumnDefinition> m_definitions;
-    std::vector<QString> m_patterns;
+    std::vector<SqlValueFormat> m_formats; // one per result column
     int m_shown = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <report/Paginator.h>
 #include <report/preview/PreviewWindow.h>
 #include <reports/Catalogue.h>
+#include <reports/SqlResultModel.h>
 #include <reports/TRelSQL.h>
 
 #include <QApplication>
@@ -203,6 +204,40 @@ TEST(SqlSpreadsheetFormat, MasksBecomeSpreadsheetFormats)
                           Case{"", FieldType::Date, "dd/mm/yyyy"}, Case{"", FieldType::Integer, ""}, Case{"MOEDA", FieldType::VarChar, ""}}) {
         SCOPED_TRACE(c.mask);
         EXPECT_EQ(reports::sqlSpreadsheetFormat(reports::sqlMaskFormat(QString::fromLatin1(c.mask)), c.type), QString::fromLatin1(c.format));
+    }
+}
+
+TEST(SqlValueFormat, ColumnMasksShowValuesAsTheGridAndPrintDo)
+{
+    using db::FieldType;
+    const QDateTime moment(QDate(2020, 3, 5), QTime(14, 7));
+    struct Case {
+        const char* mask;
+        FieldType type;
+        QVariant value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"MOEDA", FieldType::Numeric, 1234.5, "R$ 1.234,50"},
+        {"MOEDA", FieldType::Numeric, -12.5, "-R$ 12,50"},
+        {"MOEDA", FieldType::Numeric, -0.001, "R$ 0,00"}, // rounds to zero: no sign
+        {"#,##0.00;(#,##0.00)", FieldType::Double, -3.0, "-3,00"},
+        {"0.0 kg", FieldType::Float, 2.5, "2,5 kg"},
+        {"INTEIRO", FieldType::Integer, 1234567, "1.234.567"},
+        {"sem valor", FieldType::Integer, 7, "sem valor"},
+        {"DATAHORA", FieldType::Timestamp, moment, "05/03/2020 14:07"},
+        {"dd/mm/yyyy hh:mm", FieldType::Timestamp, moment, "05/03/2020 14:07"},
+        {"HORA", FieldType::Time, moment.time(), "14:07"},
+        {"", FieldType::Date, moment.date(), "05/03/2020"},
+        {"00000-000;0;_", FieldType::VarChar, QStringLiteral("01310100"), "01310-100"},
+        {"MOEDA", FieldType::Numeric, QVariant(), ""},
+    };
+    for (const Case& c : cases) {
+        db::Column column;
+        column.type = c.type;
+        column.scale = c.type == FieldType::Numeric ? 2 : 0;
+        const reports::SqlValueFormat format(column, reports::sqlMaskFormat(QString::fromLatin1(c.mask)));
+        EXPECT_EQ(format.text(c.value), QString::fromUtf8(c.shown)) << c.mask << " " << c.value.toString().toStdString();
     }
 }
 

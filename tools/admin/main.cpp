@@ -11,6 +11,7 @@
 #include <data/Prompter.h>
 #include <db/Connection.h>
 #include <db/DbError.h>
+#include <db/LocalTime.h>
 #include <db/Statement.h>
 #include <db/Transaction.h>
 #include <messaging/CurlMailSender.h>
@@ -346,6 +347,7 @@ int run(QCoreApplication& app)
 
 int main(int argc, char* argv[])
 {
+    db::nameLocalTimeZone();
     // Reports lay text out with fonts and paint PDF pages, which needs the GUI module, but no
     // display: the offscreen platform serves unless the caller chose another.
     std::unique_ptr<QCoreApplication> application;
