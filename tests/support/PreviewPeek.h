@@ -18,8 +18,9 @@ inline QString previewShownBy(const std::function<void()>& press)
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == u"PreviewWindow" && top->isVisible()) {
                 if (auto* page = top->findChild<QLabel*>(QStringLiteral("w_Pagina"))) {
-                    QTest::qWaitFor([page] { return !page->text().isEmpty(); }, 5000);
-                    pageLabel = page->text();
+                    // Still empty after the wait: the caller sees the empty label.
+                    if (QTest::qWaitFor([page] { return !page->text().isEmpty(); }, 5000))
+                        pageLabel = page->text();
                 }
                 QTest::keyClick(top, Qt::Key_Escape);
             }
