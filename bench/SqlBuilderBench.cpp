@@ -95,14 +95,18 @@ void BM_Atualizar(benchmark::State& state)
     reports::SqlResultModel model;
     model.follow(&job);
     qsizetype chars = 0;
+    // Connected once, as the builder's window is.
+    QEventLoop* waiting = nullptr;
+    QString failure;
+    QObject receiver;
+    QObject::connect(&job, &reports::SqlReportJob::finished, &receiver, [&] { waiting->quit(); });
+    QObject::connect(&job, &reports::SqlReportJob::failed, &receiver, [&](const QString& m) {
+        failure = m;
+        waiting->quit();
+    });
     for (auto _ : state) {
         QEventLoop loop;
-        QString failure;
-        QObject::connect(&job, &reports::SqlReportJob::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&job, &reports::SqlReportJob::failed, &loop, [&](const QString& m) {
-            failure = m;
-            loop.quit();
-        });
+        waiting = &loop;
         if (!job.start(c.sql, periodValues(c)))
             throw std::runtime_error("a run is still going");
         loop.exec();
