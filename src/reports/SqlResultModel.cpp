@@ -121,7 +121,7 @@ SqlValueFormat::SqlValueFormat(const db::Column& column, const QString& pattern)
         m_after = section.mid(last + 1);
     } else if (isSqlDateTime(column.type)) {
         m_kind = Kind::Date;
-        m_before = qtDatePattern(pattern);
+        m_datePattern = qtDatePattern(pattern);
     } else {
         m_mask = ui::EditMask::parse(pattern);
         if (!m_mask.isEmpty())
@@ -145,9 +145,9 @@ QString SqlValueFormat::text(const QVariant& value) const
     }
     case Kind::Date:
         switch (m_column.type) {
-        case db::FieldType::Date: return value.toDate().toString(m_before);
-        case db::FieldType::Time: return QDateTime(QDate(1899, 12, 30), value.toTime()).toString(m_before);
-        default: return value.toDateTime().toString(m_before);
+        case db::FieldType::Date: return value.toDate().toString(m_datePattern);
+        case db::FieldType::Time: return QDateTime(QDate(1899, 12, 30), value.toTime()).toString(m_datePattern);
+        default: return value.toDateTime().toString(m_datePattern);
         }
     case Kind::Mask: return m_mask.display(db::DatasetModel::display(m_column, value));
     }

@@ -46,7 +46,8 @@ private:
     enum class Kind { Plain, Constant, Number, Date, Mask };
     db::Column m_column;
     Kind m_kind = Kind::Plain;
-    QString m_before, m_after; // Number: the text around the digits; Date: Qt's pattern; Constant: the text
+    QString m_before, m_after; // Number: the text around the digits; Constant: the whole text
+    QString m_datePattern;     // Date: the pattern in Qt's terms
     int m_decimals = 0;
     bool m_thousands = false;
     ui::EditMask m_mask;
