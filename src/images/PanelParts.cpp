@@ -2,18 +2,16 @@
 
 #include <data/Session.h>
 #include <records/GridEditing.h>
+#include <ui/WorkWithProgress.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
-#include <thread>
 
 namespace images {
 
@@ -110,20 +108,10 @@ void scanWith(BancoImagens& banco, QPushButton* button, const std::function<std:
 
 Scanner::Page scanWithProgress(Scanner& scanner, int device, QWidget* parent)
 {
-    QProgressDialog progress(QStringLiteral("Digitalizando..."), QStringLiteral("Cancelar"), 0, 0, parent);
-    progress.setObjectName(QStringLiteral("ProgressoScanner"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&scanner] { scanner.cancel(); });
-    QEventLoop loop;
     Scanner::Page page;
-    std::thread worker([&] {
-        page = scanner.scan(device);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    progress.show();
-    loop.exec();
-    worker.join();
+    ui::workWithProgress(
+        parent, QStringLiteral("ProgressoScanner"), QStringLiteral("Digitalizando..."), [&] { page = scanner.scan(device); },
+        [&scanner] { scanner.cancel(); });
     return page;
 }
 

@@ -34,8 +34,11 @@ public:
         Q_UNUSED(fileName);
         return false;
     }
-    // The layout is given up ("Cancelar", the preview closed): what the rows are reading
-    // may stop at once. Runs before the rows close.
+    // Whether writeSpreadsheet() writes one (and reads rows for it, which takes a while).
+    virtual bool hasOwnSpreadsheet() const { return false; }
+    // The layout or the spreadsheet is given up ("Cancelar", the preview closed): what the
+    // rows are reading may stop at once. Runs before the rows close; may come from another
+    // thread than the one writing the spreadsheet.
     virtual void cancel() {}
 
     void setLandscape(bool on) { m_landscape = on; }

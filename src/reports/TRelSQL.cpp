@@ -128,8 +128,8 @@ SqlPrintSettings SqlPrintSettings::stored(data::TSGBD& sgbd, int indice)
 }
 
 TRelSQL::TRelSQL(ReportEnv& env, SqlPrintSettings settings)
-    : m_env(env), m_settings(std::move(settings)),
-      m_rows(std::make_unique<SqlReportRows>(env.sgbd.queryParams(), m_settings.sql, m_settings.values))
+    : m_env(env), m_settings(std::move(settings)), m_queryParams(env.sgbd.queryParams()),
+      m_rows(std::make_unique<SqlReportRows>(m_queryParams, m_settings.sql, m_settings.values))
 {
     build();
 }
@@ -138,7 +138,14 @@ TRelSQL::~TRelSQL() = default;
 
 RowSource& TRelSQL::rows() { return *m_rows; }
 
-void TRelSQL::cancel() { m_rows->cancel(); }
+void TRelSQL::cancel()
+{
+    m_rows->cancel();
+    std::lock_guard lock(m_sheetMutex);
+    m_sheetCancelled = true;
+    if (m_sheetRows)
+        m_sheetRows->cancel();
+}
 
 void TRelSQL::build()
 {
@@ -344,8 +351,27 @@ QString TRelSQL::totalLine() const
 
 bool TRelSQL::writeSpreadsheet(const QString& fileName)
 {
-    SqlReportRows rows(m_env.sgbd.queryParams(), m_settings.sql, m_settings.values);
+    SqlReportRows rows(m_queryParams, m_settings.sql, m_settings.values);
+    {
+        std::lock_guard lock(m_sheetMutex);
+        m_sheetRows = &rows;
+        m_sheetCancelled = false;
+    }
+    struct Forget {
+        TRelSQL& report;
+        ~Forget()
+        {
+            std::lock_guard lock(report.m_sheetMutex);
+            report.m_sheetRows = nullptr;
+        }
+    } forget{*this};
     rows.open();
+    {
+        // A cancel that came while the statement was being prepared.
+        std::lock_guard lock(m_sheetMutex);
+        if (m_sheetCancelled)
+            rows.cancel();
+    }
     const std::vector<db::Column>& columns = rows.columns();
     const Plan plan = this->plan(rows);
 

@@ -7,6 +7,7 @@
 #include <report/Report.h>
 
 #include <memory>
+#include <mutex>
 
 namespace data {
 class TSGBD;
@@ -58,9 +59,11 @@ public:
     // The spreadsheet of the stored report, from a cursor of its own over the same statement
     // and values (all rows): the column titles, then per row the columns the row line shows,
     // typed and formatted as the columns' masks say, the group headers, the level-1 totals
-    // when the group footer prints and the total line. Throws what the run throws.
+    // when the group footer prints and the total line. Throws what the run throws. May run
+    // on another thread than the one that made the report.
     bool writeSpreadsheet(const QString& fileName) override;
-    // "Cancelar": the server stops reading.
+    bool hasOwnSpreadsheet() const override { return true; }
+    // "Cancelar": the server stops reading, for the pages and for a spreadsheet being written.
     void cancel() override;
 
     // The lines as they print (for the bands and for tests).
@@ -94,7 +97,12 @@ private:
 
     report::ReportEnv& m_env;
     SqlPrintSettings m_settings;
+    db::ConnectionParams m_queryParams;
     std::unique_ptr<SqlReportRows> m_rows;
+    // The rows a spreadsheet is being written from, for cancel() from another thread.
+    std::mutex m_sheetMutex;
+    SqlReportRows* m_sheetRows = nullptr;
+    bool m_sheetCancelled = false;
     report::CompanyInfo m_company;
     report::FontStyle m_font;
     Plan m_plan;

@@ -19,9 +19,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using reports::SqlColumnDefinition;
 using reports::SqlPrintSettings;
@@ -339,6 +342,48 @@ TEST_F(SqlPrintTest, PreviewSavesTheSpreadsheetFromTheReportsOwnRows)
     EXPECT_EQ(cells.value(QStringLiteral("C28")), QStringLiteral("num 185 [#,##0] bold"));
     EXPECT_EQ(cells.value(QStringLiteral("D28")), QStringLiteral("num 5527271.4 [\"R$ \"#,##0.00] bold"));
     EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+TEST_F(SqlPrintTest, CancelStopsASpreadsheetWhoseRowsAreStillComing)
+{
+    QTemporaryDir dir;
+    SqlPrintSettings settings = SqlPrintSettings::stored(*sgbd, 1);
+    // A statement that looks for its rows for minutes.
+    settings.sql = QStringLiteral("SELECT A.PLACA AS SETOR, 1 AS QUANTIDADE, 2 AS VALOR FROM BENSATONIO A, BENSATONIO B, BENSATONIO C, "
+                                  "BENSATONIO D WHERE A.VALOR + B.VALOR + C.VALOR + D.VALOR < 0");
+    TRelSQL r(env, settings);
+    const QString file = dir.filePath(QStringLiteral("lenta.xlsx"));
+    std::exception_ptr failure;
+    std::thread writer([&] {
+        try {
+            r.writeSpreadsheet(file);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    // Cancelled once the server runs it, as its owner sees it.
+    db::Transaction& owner = sgbd->transaction(data::Db::Bensat);
+    for (int i = 0; i < 10000; ++i) {
+        owner.commit();
+        if (testsupport::firstRow(owner, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S JOIN MON$ATTACHMENTS A ON "
+                                                        "A.MON$ATTACHMENT_ID = S.MON$ATTACHMENT_ID WHERE A.MON$USER = "
+                                                        "'BENSAT_CONSULTA' AND S.MON$STATE = 1"))
+                .value(0)
+                .toInt() > 0)
+            break;
+        QThread::msleep(5);
+    }
+    owner.commit();
+    r.cancel();
+    writer.join();
+    ASSERT_TRUE(failure);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const reports::SqlReportError& e) {
+        EXPECT_EQ(e.message(), reports::SqlReportRunner::kCancelled);
+    }
+    // Neither the file nor a part of it is left.
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(SqlPrintTest, LandscapeAndPageColumnsTakeEffectOnPaper)

@@ -7,6 +7,7 @@
 #include <report/Painting.h>
 #include <report/Paginator.h>
 #include <report/Report.h>
+#include <ui/WorkWithProgress.h>
 
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -350,8 +351,14 @@ void PreviewWindow::save()
         name += u'.' + format->suffix;
     }
     try {
-        // A report with a spreadsheet of its own writes it from its rows, not from the pages.
-        if (format->save != &saveXlsx || !m_report.writeSpreadsheet(name))
+        // A report with a spreadsheet of its own writes it from its rows, not from the pages:
+        // it reads them again, off the GUI thread, and "Cancelar" stops the reading.
+        bool written = false;
+        if (format->save == &saveXlsx && m_report.hasOwnSpreadsheet())
+            ui::workWithProgress(
+                this, QStringLiteral("ProgressoPlanilha"), QStringLiteral("Gerando a planilha..."),
+                [this, &name, &written] { written = m_report.writeSpreadsheet(name); }, [this] { m_report.cancel(); });
+        if (!written)
             format->save(m_store, name);
     } catch (const std::exception& e) {
         m_prompter.error(QString::fromUtf8(e.what()));
