@@ -89,11 +89,16 @@ protected:
             return;
         }
         const QRect box = contentsRect();
-        const QSize size = m_source.size().scaled(box.size(), Qt::KeepAspectRatio);
-        if (size.isEmpty())
+        // Scaled to the screen's pixels, so a high-density screen shows it sharp.
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = m_source.size().scaled((QSizeF(box.size()) * ratio).toSize(), Qt::KeepAspectRatio);
+        if (pixels.isEmpty())
             return;
-        if (m_scaled.size() != size)
-            m_scaled = QPixmap::fromImage(fittedTo(m_source, size));
+        if (m_scaled.size() != pixels) {
+            m_scaled = QPixmap::fromImage(fittedTo(m_source, pixels));
+            m_scaled.setDevicePixelRatio(ratio);
+        }
+        const QSize size = (QSizeF(pixels) / ratio).toSize();
         QPainter painter(this);
         painter.drawPixmap(QRect(box.topLeft() + QPoint((box.width() - size.width()) / 2, (box.height() - size.height()) / 2), size),
                            m_scaled);
