@@ -155,6 +155,10 @@ TEST_F(SqlReportRunnerTest, CancelStopsALongStatementAndTheNextRunWorks)
     worker.join();
     EXPECT_EQ(message, SqlReportRunner::kCancelled);
     EXPECT_EQ(runner.run(QStringLiteral("SELECT COUNT(*) FROM SETOR")).rows.size(), 1u);
+
+    // A cancel when nothing runs leaves the next run alone.
+    runner.cancel();
+    EXPECT_EQ(runner.run(QStringLiteral("SELECT COUNT(*) FROM SETOR")).rows.size(), 1u);
 }
 
 TEST_F(SqlReportRunnerTest, AnAttachmentLostBetweenRunsIsAttachedAgain)
