@@ -5,13 +5,56 @@
 
 #include <sane/sane.h>
 
+#include <chrono>
+#include <set>
+#include <thread>
+
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <atomic>
 #include <cstring>
 
 namespace images {
 
 namespace {
+
+// The threads of this process, by their ids in /proc.
+std::set<QString> threadIds()
+{
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return {ids.begin(), ids.end()};
+}
+
+// Backends read the device on a thread of their own, which sane_cancel() kills at once and
+// asynchronously. Killed while it starts or ends (allocating memory, loading symbols), it
+// would leave a lock of the C library held for good, and every later scan, or the driver's
+// unloading, would wait on it forever. So before the cancel, the threads started since
+// `before` are given until they have ended or sleep in the kernel (blocked on a full pipe,
+// waiting for the device), where the kill takes them cleanly; a busy one, up to a second.
+void settleReaderThreads(const std::set<QString>& before)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (;;) {
+        bool busy = false;
+        for (const QString& id : threadIds()) {
+            if (before.count(id))
+                continue;
+            QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(id));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue; // ended meanwhile
+            // "tid (name) S ...": the state follows the name's closing parenthesis.
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            const char state = close >= 0 && close + 2 < line.size() ? line.at(close + 2) : 'R';
+            if (state == 'R')
+                busy = true;
+        }
+        if (!busy || std::chrono::steady_clock::now() > deadline)
+            return;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
 
 // Turns the bytes of one single-pass frame into an image; null for layouts we do not read.
 QImage toImage(const SANE_Parameters& p, const QByteArray& bytes)
@@ -99,6 +142,7 @@ public:
 private:
     Page read(SANE_Handle h)
     {
+        const std::set<QString> before = threadIds();
         SANE_Status s = m_cancel ? SANE_STATUS_CANCELLED : sane_start(h);
         SANE_Parameters p{};
         if (s == SANE_STATUS_GOOD)
@@ -117,6 +161,7 @@ private:
                 s = SANE_STATUS_GOOD;
         }
         // Only the first page is wanted; a feeder keeps the rest.
+        settleReaderThreads(before);
         sane_cancel(h);
         if (s != SANE_STATUS_GOOD)
             return {{}, QString::fromLatin1(sane_strstatus(s))};
